@@ -120,27 +120,10 @@ void readCurve(TWRCompiler &compiler, TWRCurve &column, const TldCurve &item, TB
         column.Data.append(RecordBytes(TDepthValue{depth, value}));
     };
     // A curve kept packed is read from its numbers, without a row made for each.
-    // A gap between two of its rows (a null its import left out, a row of its
-    // page it has no value at) is a point without a value, which breaks the curve
-    // where the curve breaks: as its page's empty cell once came back as a row.
     if (const TPackedPoints *packed = table->TableType() == wrPoint ? table->Packed() : nullptr) {
-        bool any = false;
-        double last = 0;
-        double gap = std::nan("");
-        packed->ForEachRealPosition([&](bool isGap, double depth, double value) {
-            if (std::isnan(depth))
-                return;
-            if (isGap) {
-                if (any && depth > last && std::isnan(gap))
-                    gap = depth;
-                return;
-            }
-            if (!std::isnan(gap) && gap < depth)
-                add(gap, std::nan(""));
-            gap = std::nan("");
-            add(depth, value);
-            any = true;
-            last = depth;
+        packed->ForEachReal([&add](double depth, double value) {
+            if (!std::isnan(depth))
+                add(depth, value);
         });
     } else {
         for (const std::unique_ptr<TBaseData> &row : table->Rows()) {

@@ -39,9 +39,10 @@ private:
 };
 
 // The packed rows of one curve table. Every row is a depth cell and a value cell.
-// The depths live in a column the curves of one import share; each curve keeps its
-// own values and the positions of the column it leaves out (its nulls), so a curve
-// needs no depth copy. An imported curve's cells hold exactly what an imported
+// The depths live in a column the curves of one import or page share; each curve
+// keeps its own values and the positions of the column it has no row at (depths
+// only other curves have: a null is a row whose value is NaN, an empty cell), so
+// a curve needs no depth copy. An imported curve's cells hold exactly what an imported
 // record gives: the number with the shortest form (Decimals -1), or an empty cell
 // for NaN. A curve read from a data file keeps, besides each number, the form its
 // text had in the file (data/cell_forms.h), the depths' forms with the column.
@@ -98,20 +99,19 @@ public:
     template <typename Fn>
     void ForEachRowAt(Fn &&fn) const
     {
-        walk<false>(fn);
-    }
-    // The positions ForEachPositionAt passes: the rows and the gaps between them.
-    int Positions() const { return valueCount() == 0 ? 0 : int(valueCount() + fSkipped.size()); }
-    // The row ForEachPositionAt names a gap by.
-    static constexpr size_t Gap = std::numeric_limits<size_t>::max();
-    // fn(row, position, depth, value) for every position of the depth column
-    // from the first to the curve's last row: the curve's rows, and between them
-    // its gaps (a null its import left out, a depth of its page it has no value
-    // at), each as row Gap with the value NaN.
-    template <typename Fn>
-    void ForEachPositionAt(Fn &&fn) const
-    {
-        walk<true>(fn);
+        const std::vector<double> &depths = *fDepths;
+        size_t position = 0;
+        size_t skip = 0;
+        const double *values = valueData();
+        for (size_t i = 0, n = valueCount(); i < n; ++i) {
+            const double value = values[i];
+            while (skip < fSkipped.size() && size_t(fSkipped[skip]) == position) {
+                ++position;
+                ++skip;
+            }
+            fn(i, position, depths[position], value);
+            ++position;
+        }
     }
     // fn(depth, value) for every row in order, each number NaN unless its cell
     // holds a number (fkReal): what a reader of the numbers alone wants.
@@ -120,17 +120,6 @@ public:
     {
         ForEachRowAt([&](size_t row, size_t position, double depth, double value) {
             fn(realIn(fDepthForms.get(), position, depth), realIn(fValueForms.get(), row, value));
-        });
-    }
-
-    // fn(gap, depth, value) for every position ForEachPositionAt passes, the
-    // numbers as ForEachReal gives them (a gap's value NaN).
-    template <typename Fn>
-    void ForEachRealPosition(Fn &&fn) const
-    {
-        ForEachPositionAt([&](size_t row, size_t position, double depth, double value) {
-            const bool gap = row == Gap;
-            fn(gap, realIn(fDepthForms.get(), position, depth), gap ? value : realIn(fValueForms.get(), row, value));
         });
     }
 
@@ -176,22 +165,6 @@ public:
             ++fRow;
             return true;
         }
-        // As NextReal, the gaps before a row included (ForEachPositionAt): each
-        // as its depth with the value NaN and gap set.
-        bool NextPosition(double &depth, double &value, bool &gap)
-        {
-            const TPackedPoints &p = *fPoints;
-            if (fRow >= p.valueCount())
-                return false;
-            gap = fSkip < p.fSkipped.size() && size_t(p.fSkipped[fSkip]) == fPosition;
-            if (!gap)
-                return NextReal(depth, value);
-            depth = realIn(p.fDepthForms.get(), fPosition, (*p.fDepths)[fPosition]);
-            value = std::numeric_limits<double>::quiet_NaN();
-            ++fPosition;
-            ++fSkip;
-            return true;
-        }
 
     private:
         const TPackedPoints *fPoints;
@@ -204,23 +177,6 @@ public:
     const std::shared_ptr<const TCellForms> &SharedDepthForms() const { return fDepthForms; }
 
 private:
-    // The rows in order, and with gaps their gaps before each (ForEachPositionAt).
-    template <bool gaps, typename Fn>
-    void walk(Fn &&fn) const
-    {
-        const std::vector<double> &depths = *fDepths;
-        size_t position = 0;
-        size_t skip = 0;
-        const double *values = valueData();
-        for (size_t i = 0, n = valueCount(); i < n; ++i) {
-            for (; skip < fSkipped.size() && size_t(fSkipped[skip]) == position; ++skip, ++position) {
-                if constexpr (gaps)
-                    fn(Gap, position, depths[position], std::numeric_limits<double>::quiet_NaN());
-            }
-            fn(i, position, depths[position], values[i]);
-            ++position;
-        }
-    }
     size_t valueCount() const { return fRoom ? fInRoom : fValues.size(); }
     const double *valueData() const { return fRoom ? fPart : fValues.data(); }
     // Moves the values out of the shared room into room of their own for rows.

@@ -161,13 +161,14 @@ void TBaseGridModel::FitColumn(int col)
     column = std::move(fitted);
 }
 
-void TBaseGridModel::storeAt(int col, qint32 slot, QStringView value)
+void TBaseGridModel::storeAt(int col, qint32 slot, QStringView value, bool emptyRow)
 {
-    if (value.isEmpty() && cellAt(col, slot) == 0)
+    const TCellText empty = emptyRow ? EmptyMarkText : 0;
+    if (value.isEmpty() && cellAt(col, slot) == empty)
         return;
     TCellText &handle = cellRef(col, slot);
     fTexts.Release(handle);
-    handle = fTexts.Store(value);
+    handle = value.isEmpty() ? empty : fTexts.Store(value);
 }
 
 qint32 TBaseGridModel::takeSlot()
@@ -242,7 +243,23 @@ QString TBaseGridModel::CellRef(int col, int row) const
     return inGrid(col, row) ? fTexts.Text(cell(col, row)) : QString();
 }
 
-bool TBaseGridModel::CellIsEmpty(int col, int row) const { return !inGrid(col, row) || cell(col, row) == 0; }
+bool TBaseGridModel::CellIsEmpty(int col, int row) const { return !inGrid(col, row) || isEmptyText(cell(col, row)); }
+
+bool TBaseGridModel::CellIsEmptyRow(int col, int row) const
+{
+    return inGrid(col, row) && cell(col, row) == EmptyMarkText;
+}
+
+void TBaseGridModel::SetEmptyRowCell(int col, int row)
+{
+    if (!inGrid(col, row))
+        indexError();
+    const qint32 slot = fRowSlots[size_t(row)];
+    if (cellAt(col, slot) == EmptyMarkText)
+        return;
+    storeAt(col, slot, QStringView(), true);
+    cellChanged(col, row);
+}
 
 bool TBaseGridModel::CellEquals(int col, int row, QStringView text) const
 {
@@ -621,7 +638,7 @@ QString TBaseGridModel::TForwardRebuild::HeadCell(int col) const
 bool TBaseGridModel::TForwardRebuild::HeadCellIsEmpty(int col) const
 {
     checkColumn(col);
-    return fGrid.cellAt(col, headSlot()) == 0;
+    return isEmptyText(fGrid.cellAt(col, headSlot()));
 }
 
 bool TBaseGridModel::TForwardRebuild::HeadCellEquals(int col, QStringView text) const
@@ -630,10 +647,10 @@ bool TBaseGridModel::TForwardRebuild::HeadCellEquals(int col, QStringView text) 
     return fGrid.fTexts.Equals(fGrid.cellAt(col, headSlot()), text);
 }
 
-void TBaseGridModel::TForwardRebuild::SetHeadCell(int col, const QString &value)
+void TBaseGridModel::TForwardRebuild::SetHeadCell(int col, const QString &value, bool emptyRow)
 {
     checkColumn(col);
-    fGrid.storeAt(col, headSlot(), value);
+    fGrid.storeAt(col, headSlot(), value, emptyRow);
 }
 
 void TBaseGridModel::TForwardRebuild::KeepHead()
@@ -653,12 +670,12 @@ void TBaseGridModel::TForwardRebuild::InsertRow()
     fGrid.fRowSlots.push_back(fGrid.takeSlot());
 }
 
-void TBaseGridModel::TForwardRebuild::SetNewCell(int col, const QString &value)
+void TBaseGridModel::TForwardRebuild::SetNewCell(int col, const QString &value, bool emptyRow)
 {
     checkColumn(col);
     if (fGrid.fRowSlots.empty())
         indexError();
-    fGrid.storeAt(col, fGrid.fRowSlots.back(), value);
+    fGrid.storeAt(col, fGrid.fRowSlots.back(), value, emptyRow);
 }
 
 void TBaseGridModel::TForwardRebuild::AppendRow()

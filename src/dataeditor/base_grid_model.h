@@ -72,6 +72,12 @@ public:
     QString CellRef(int col, int row) const;
     // The cell holds no text (outside the grid too); reads no text.
     bool CellIsEmpty(int col, int row) const;
+    // The cell holds no text but stands for a row of its column's table that has
+    // no value, as SetEmptyRowCell wrote it; a text written into it ends that.
+    bool CellIsEmptyRow(int col, int row) const;
+    // Writes the cell empty as a row of its column's table without a value,
+    // leaving Modified alone; throws EInvalidGridOperation outside the grid.
+    void SetEmptyRowCell(int col, int row);
     // The cell holds exactly that text (outside the grid: the empty text); makes
     // no copy.
     bool CellEquals(int col, int row, QStringView text) const;
@@ -210,13 +216,14 @@ public:
         QString HeadCell(int col) const;
         bool HeadCellIsEmpty(int col) const;
         bool HeadCellEquals(int col, QStringView text) const;
-        void SetHeadCell(int col, const QString &value);
+        // emptyRow: an empty value writes the cell as SetEmptyRowCell does.
+        void SetHeadCell(int col, const QString &value, bool emptyRow = false);
         // Moves the head row behind the finished rows.
         void KeepHead();
         // A new empty row behind the finished rows, before the head; its cells are
         // written with SetNewCell until the next step.
         void InsertRow();
-        void SetNewCell(int col, const QString &value);
+        void SetNewCell(int col, const QString &value, bool emptyRow = false);
         // An empty row at the end of the grid.
         void AppendRow();
         void Finish();
@@ -266,8 +273,10 @@ private:
     TCellText cell(int col, int row) const { return cellAt(col, fRowSlots[size_t(row)]); }
     // The handle at the slot, the column made long enough to hold it.
     TCellText &cellRef(int col, qint32 slot);
-    // Writes a cell's handle, letting its old text go.
-    void storeAt(int col, qint32 slot, QStringView value);
+    // Writes a cell's handle, letting its old text go; an empty value with
+    // emptyRow writes the empty row's mark.
+    void storeAt(int col, qint32 slot, QStringView value, bool emptyRow = false);
+    static bool isEmptyText(TCellText handle) { return handle == 0 || handle == EmptyMarkText; }
     // A slot for a new row: one let go before, or a new one; empty in every column.
     qint32 takeSlot();
     // The row's cells let go and the slot kept for a later row.

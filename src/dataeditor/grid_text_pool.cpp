@@ -42,6 +42,9 @@ bool fitsLatin1(QStringView text)
 
 bool isInline(quint64 cell) { return (cell & kInlineTag) == kInlineTag; }
 
+// The mark is the inline handle of no characters, which Store never makes.
+static_assert(EmptyMarkText == kInlineTag);
+
 // The handle holding text within itself, when it is short and ASCII; 0 otherwise.
 quint64 inlineHandle(QStringView text)
 {

@@ -25,6 +25,11 @@ namespace wm {
 
 // A cell's text in a TGridTextPool; 0 is the empty text.
 using TCellText = quint64;
+// The empty text as well, but a handle apart from 0: a cell that holds no text
+// and still stands for something its owner keeps (a row of a table that has no
+// value). It reads as the empty text everywhere, takes no room in the pool, and
+// a text written into its cell replaces it as it replaces any other.
+constexpr TCellText EmptyMarkText = quint64(3) << 62;
 
 // A column of a grid's cells (a page's column of a large log holds millions, a
 // page of 100,000 curves holds 100,000 columns of a few): one pointer to a block

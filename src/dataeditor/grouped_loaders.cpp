@@ -166,11 +166,11 @@ private:
                 continue;
             }
             if (at == TOrder::Equal) {
-                fGrid.SetCells(fValueCol, fRow, row.Value);
+                setValue(row);
             } else if (keysEmpty && !fRules.InsertAlways) {
                 for (int k = 0; k < fRules.KeyCount; ++k)
                     fGrid.SetCells(k, fRow, row.Keys[size_t(k)]);
-                fGrid.SetCells(fValueCol, fRow, row.Value);
+                setValue(row);
             } else {
                 return false;
             }
@@ -194,23 +194,34 @@ private:
                 continue;
             }
             if (at == TOrder::Equal) {
-                rebuild.SetHeadCell(fValueCol, row.Value);
+                rebuild.SetHeadCell(fValueCol, row.Value, true);
                 rebuild.KeepHead();
             } else if (keysEmpty && !fRules.InsertAlways) {
                 for (int k = 0; k < fRules.KeyCount; ++k)
                     rebuild.SetHeadCell(k, row.Keys[size_t(k)]);
-                rebuild.SetHeadCell(fValueCol, row.Value);
+                rebuild.SetHeadCell(fValueCol, row.Value, true);
                 rebuild.KeepHead();
             } else {
                 rebuild.InsertRow();
                 for (int k = 0; k < fRules.KeyCount; ++k)
                     rebuild.SetNewCell(k, row.Keys[size_t(k)]);
-                rebuild.SetNewCell(fValueCol, row.Value);
+                rebuild.SetNewCell(fValueCol, row.Value, true);
                 if (fRules.SpareRowOnInsert)
                     rebuild.AppendRow();
             }
             return;
         }
+    }
+
+    // The row's value into the walk's grid row: an empty one as the row of its
+    // table it is (a null), which a save keeps apart from a cell no row of the
+    // table wrote.
+    void setValue(const TMergeRow &row)
+    {
+        if (row.Value.isEmpty())
+            fGrid.SetEmptyRowCell(fValueCol, fRow);
+        else
+            fGrid.SetCells(fValueCol, fRow, row.Value);
     }
 
     TBaseGridModel &fGrid;
@@ -300,11 +311,13 @@ public:
         fForms.AppendOdd(std::move(cell));
         return number;
     }
-    // Whether the cell holds more than blanks, so that its row is kept.
-    static bool Holds(const TBaseGridModel &grid, int c, int r)
+    // Whether the cell is a row of its curve: it holds more than blanks, or it
+    // stands for a row the curve had without a value (a null) as its page was
+    // filled and nobody wrote into it since.
+    static bool IsRow(const TBaseGridModel &grid, int c, int r)
     {
         if (grid.CellIsEmpty(c, r))
-            return false;
+            return grid.CellIsEmptyRow(c, r);
         QLatin1StringView text;
         TGridTextPool::TInlineRoom room;
         if (grid.CellLatin1(c, r, text, room))
@@ -407,14 +420,11 @@ void TLoadGrouped::FillDataSheet(TBaseDataList &table, TBaseGridModel &grid)
     // Cancel is asked between them, not only every few thousand rows.
     TTableRowProgress::Ask();
 
-    const TPackedPoints *packed = fType == wrPoint ? table.Packed() : nullptr;
-    // The rows the table shows: a packed curve's gaps among them.
-    const int shown = packed ? packed->Positions() : table.Count();
     TBaseGridModel::TUpdate update(grid);
     int valueCol = fixed;
     if (grid.CellRef(0, 0) != keyTitle()) {
         InitializeGrid(grid);
-        grid.SetRowCount(std::max(shown + 5, 10));
+        grid.SetRowCount(std::max(table.Count() + 5, 10));
         for (int c = 0; c < fixed; ++c)
             grid.SetColWidths(c, table.Columns[c]);
     } else {
@@ -441,22 +451,17 @@ void TLoadGrouped::FillDataSheet(TBaseDataList &table, TBaseGridModel &grid)
     TMergeRow row;
     const qint64 count = table.Count();
     qint64 read = 0;
+    const TPackedPoints *packed = fType == wrPoint ? table.Packed() : nullptr;
     if (packed) {
         // A packed curve's rows are its numbers and their forms: their cells are
-        // made from them without a row object each. Its gaps (a null its import
-        // left out) stand on the page as its empty cells, as the source showed
-        // them, so that a save keeps them as gaps and an export as nulls.
-        packed->ForEachPositionAt([&](size_t at, size_t position, double depth, double value) {
+        // made from them without a row object each.
+        packed->ForEachRowAt([&](size_t at, size_t position, double depth, double value) {
+            TTableRowProgress::Report(++read, count);
             if (DepthTexts)
                 DepthTexts->Text(*packed, position, depth, row.Keys[0]);
             else
                 PackedCellText(packed->DepthForms(), position, depth, row.Keys[0]);
-            if (at == TPackedPoints::Gap) {
-                row.Value.clear();
-            } else {
-                TTableRowProgress::Report(++read, count);
-                PackedCellText(packed->ValueForms(), at, value, row.Value);
-            }
+            PackedCellText(packed->ValueForms(), at, value, row.Value);
             row.NumbersRead = false;
             merge.Add(row);
         });
@@ -541,15 +546,15 @@ bool TLoadGrouped::fillPacked(const TBaseGridModel &grid, int c, const TPageDept
     qint32 position = 0;
     const qint64 rows = grid.RowCount();
     const int fixed = FixedColumns();
-    // A curve keeps a row only where its cell holds something: a row of the page
-    // that another curve's reading (or a row typed into another curve) made is a
-    // gap of this one, no row of it.
+    // A curve keeps its own rows, those with a value and those without (its
+    // nulls): a row of the page that another curve's reading (or a row typed
+    // into another curve) made is nothing of this one.
     for (int r = TBaseGridModel::FixedRows; r < grid.RowCount(); ++r) {
         TTableRowProgress::Report(qint64(c - fixed) * rows + r, qint64(grid.ColCount() - fixed) * rows);
         if (grid.CellIsEmpty(0, r))
             continue;
         const qint32 at = position++;
-        if (!values.Holds(grid, c, r))
+        if (!values.IsRow(grid, c, r))
             continue;
         curve->AppendPacked(at, values.Add(grid, c, r, true));
     }
@@ -580,7 +585,7 @@ bool TLoadPoint::RowTexts(const TBaseData &row, TKeyTexts &keys, QString &value)
 
 std::unique_ptr<TBaseData> TLoadPoint::RowFromCells(const TBaseGridModel &grid, int r, int c) const
 {
-    if (!TColumnForms::Holds(grid, c, r))
+    if (!TColumnForms::IsRow(grid, c, r))
         return nullptr;
     auto row = std::make_unique<TPointData>();
     row->Depth = CellNumber(grid.CellRef(0, r));

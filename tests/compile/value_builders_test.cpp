@@ -465,19 +465,18 @@ TEST_F(ValueBuilders, PackedCurveGivesTheSameCurveBlock)
     expectPackedCurveAsRows(5);
 }
 
-// A gap of a packed curve between two of its rows (a null its import left out, a
-// row of its page it has no value at) compiles as a point without a value, which
-// breaks the curve as a row with an empty value does; a gap before its first row
-// adds nothing.
-TEST_F(ValueBuilders, AGapOfAPackedCurveCompilesAsAPointWithoutAValue)
+// A packed curve compiles from its own rows: one without a value (a null) is a
+// point without a value, which breaks the curve; a depth of its column it has no
+// row at (a row of its page another curve made) is nothing of it, no break.
+TEST_F(ValueBuilders, APackedCurveBreaksAtItsNullsAndNotAtDepthsItHasNoRowAt)
 {
     const auto depths = std::make_shared<const std::vector<double>>(std::vector<double>{1, 2, 3, 4, 5});
     auto &packed = dynamic_cast<TPointDataList &>(addTable(data, wrPoint, QStringLiteral("Packed")));
     ASSERT_TRUE(packed.BeginPacked(depths));
-    for (const auto &[position, value] : std::vector<std::pair<qint32, double>>{{1, 10}, {2, 20}, {4, 40}})
+    for (const auto &[position, value] : std::vector<std::pair<qint32, double>>{{1, 10}, {2, std::nan("")}, {4, 40}})
         ASSERT_TRUE(packed.AppendPacked(position, value));
     TBaseDataList &rows = addTable(data, wrPoint, QStringLiteral("Rows"));
-    for (const auto &[depth, value] : std::vector<std::pair<double, double>>{{2, 10}, {3, 20}, {4, -1}, {5, 40}}) {
+    for (const auto &[depth, value] : std::vector<std::pair<double, double>>{{2, 10}, {3, -1}, {5, 40}}) {
         std::unique_ptr<TBaseData> row = NewDataRow(wrPoint);
         auto &point = dynamic_cast<TPointData &>(*row);
         point.Depth = EmptyFloatValue();
@@ -487,7 +486,7 @@ TEST_F(ValueBuilders, AGapOfAPackedCurveCompilesAsAPointWithoutAValue)
             point.Value.SetValue(value, fkReal);
         rows.AddData(std::move(row));
     }
-    expectPackedCurveAsRows(4);
+    expectPackedCurveAsRows(3);
 }
 
 // A curve read from a data file compiles from its numbers as kept packed, as the

@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <variant>
 
 namespace wm {
@@ -156,9 +158,6 @@ TEST_F(DataEditorModelTest, EveryKindComesBackFromItsPages)
         QStringList rows = b.Rows;
         for (QString &row : rows)
             row.replace(QStringLiteral("below"), QStringLiteral("empty"));  // a below-detection cell comes back empty
-        // A curve keeps a row only where it has a value.
-        if (b.Kind == wrPoint)
-            rows.removeIf([](const QString &row) { return row.endsWith(QLatin1String("|empty")); });
         EXPECT_EQ(a.Rows, rows);
     }
 }
@@ -211,35 +210,89 @@ TEST_F(DataEditorModelTest, ARowInsertedIntoAPageOfCurvesBelongsToTheCurveItWasT
     }
 }
 
-// A curve's gaps (a null its import left out) stand on its page as rows of an
-// empty cell, where no other curve fills them, and a save keeps them as gaps of
-// the curve, not as rows.
-TEST_F(DataEditorModelTest, TheGapsOfACurveStandOnItsPageAndStayGaps)
+// A data file opened on the editor's pages and saved gives back its bytes: a
+// curve's row without a value (a null) stays a row of that curve, whether the
+// curve is held packed or as rows, and curves at different depths share a page
+// without either taking a row of the other's. A cell typed into makes a reading;
+// a null's cell cleared (or left as it is) stays the curve's null.
+TEST_F(DataEditorModelTest, ACurvesNullsComeBackFromItsPageAndOtherCurvesDepthsDoNot)
 {
-    auto data = std::make_unique<TWRDataModule>();
-    auto depths = std::make_shared<std::vector<double>>(std::vector<double>{1000.0, 1000.1, 1000.2, 1000.3});
-    auto *a = dynamic_cast<TPointDataList *>(data->AddNewList(QStringLiteral("A"), "Logs", wrPoint));
-    ASSERT_TRUE(a && a->BeginPacked(depths));
-    ASSERT_TRUE(a->AppendPacked(0, 10));
-    ASSERT_TRUE(a->AppendPacked(2, 12));
-    show(std::move(data));
-    const TBaseGridModel &grid = page(QStringLiteral("Logs"), wrPoint);
-    QStringList rows;
-    for (int r = 1; r < grid.RowCount() && !grid.CellIsEmpty(0, r); ++r)
-        rows << grid.Cells(0, r) + QLatin1Char('|') + grid.Cells(1, r);
-    EXPECT_EQ(rows, QStringList({"1000|10", "1000.1|", "1000.2|12"})) << "no row after the last reading";
-
+    const auto packed = [](TWRDataModule &set, const char *name, const std::vector<std::pair<double, double>> &rows) {
+        auto depths = std::make_shared<std::vector<double>>();
+        for (const auto &row : rows)
+            depths->push_back(row.first);
+        auto *curve = dynamic_cast<TPointDataList *>(set.AddNewList(QString::fromLatin1(name), "Logs", wrPoint));
+        ASSERT_TRUE(curve && curve->BeginPacked(depths));
+        for (size_t r = 0; r < rows.size(); ++r)
+            ASSERT_TRUE(curve->AppendPacked(qint32(r), rows[r].second));
+    };
+    const auto rowsOf = [](TWRDataModule &set, const char *name, const QStringList &rows) {
+        TBaseDataList *curve = set.AddNewList(QString::fromLatin1(name), "Logs", wrPoint);
+        for (const QString &row : rows) {
+            auto &point = addRow<TPointData>(curve);
+            point.Depth = us(row.section(QLatin1Char('='), 0, 0));
+            point.Value = us(row.section(QLatin1Char('='), 1));
+        }
+    };
+    // The data file's tables, its header (the time of the save) left out.
+    const auto tables = [](const QByteArray &bytes) {
+        return bytes.mid(bytes.indexOf("\t<point>")).toStdString();
+    };
+    constexpr double kNull = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char *Name;
+        std::function<void(TWRDataModule &)> Make;
+    } cases[] = {
+        {"a packed curve's null", [&](TWRDataModule &set) { packed(set, "A", {{1.0, 10}, {1.1, kNull}, {1.2, 12}}); }},
+        {"a packed curve's leading and last nulls",
+         [&](TWRDataModule &set) { packed(set, "A", {{1.0, kNull}, {1.1, 11}, {1.2, kNull}}); }},
+        {"a curve of rows with a null",
+         [&](TWRDataModule &set) { rowsOf(set, "A", {"1.0=10", "1.1=", "1.2=12.5"}); }},
+        {"curves at different steps",
+         [&](TWRDataModule &set) {
+             packed(set, "A", {{1.0, 10}, {1.1, 11}, {1.2, kNull}, {1.3, 13}});
+             packed(set, "B", {{1.05, 1}, {1.25, kNull}, {1.45, 3}});
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TWRDataModule made;
+        c.Make(made);
+        const QString file = dir.filePath(QStringLiteral("nulls.ldat8"));
+        test::WriteBytes(file, DataFileBytes(made));
+        std::unique_ptr<TWRDataModule> read;
+        ASSERT_TRUE(LoadDataFile(file, read));
+        const QByteArray before = DataFileBytes(*read);
+        ASSERT_EQ(before, DataFileBytes(made)) << "the data file reads back as written";
+        editor.ClearEditor(true);
+        show(std::move(read));
+        const std::string tablesBefore = tables(before);
+        editor.SaveEditor(NoJobFeedback());
+        EXPECT_EQ(tables(DataFileBytes(*editor.WrData)), tablesBefore);
+        // Written to again: a null's cell cleared stays its null, a value typed
+        // into it is a reading.
+        TBaseGridModel &grid = page(QStringLiteral("Logs"), wrPoint);
+        for (int r = 1; r < grid.RowCount(); ++r) {
+            if (grid.CellIsEmptyRow(1, r))
+                grid.SetEditText(1, r, QString());
+        }
+        editor.SaveEditor(NoJobFeedback());
+        EXPECT_EQ(tables(DataFileBytes(*editor.WrData)), tablesBefore);
+    }
+    // A value typed into a null's cell makes it a reading; cleared again it is
+    // no row of the curve.
+    TBaseGridModel &grid = page(QStringLiteral("Logs"), wrPoint);
+    int null = 1;
+    while (null < grid.RowCount() && !grid.CellIsEmptyRow(1, null))
+        ++null;
+    ASSERT_LT(null, grid.RowCount());
+    grid.SetEditText(1, null, QStringLiteral("12"));
+    EXPECT_FALSE(grid.CellIsEmptyRow(1, null));
     editor.SaveEditor(NoJobFeedback());
-    const TWRDataModule &saved = *editor.WrData;
-    ASSERT_EQ(saved.Count(), 1);
-    EXPECT_EQ(saved.RowsAt(0), 2);
-    std::vector<std::pair<size_t, bool>> positions;
-    saved.ReadTable(0, [&](TBaseDataList &table) {
-        ASSERT_TRUE(table.Packed());
-        table.Packed()->ForEachPositionAt(
-            [&](size_t row, size_t position, double, double) { positions.emplace_back(position, row == TPackedPoints::Gap); });
-    });
-    EXPECT_EQ(positions, (std::vector<std::pair<size_t, bool>>{{0, false}, {1, true}, {2, false}}));
+    EXPECT_EQ(editor.WrData->RowsAt(0), 4);
+    grid.SetEditText(1, null, QString());
+    editor.SaveEditor(NoJobFeedback());
+    EXPECT_EQ(editor.WrData->RowsAt(0), 3);
 }
 
 // ---- Single-table rules ----

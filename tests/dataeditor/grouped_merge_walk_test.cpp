@@ -1,7 +1,6 @@
 // The grouped loaders' merge against a literal transcription of the row-by-row
 // walk it replaces: a row index R stepping down a plain grid, inserting rows into
 // the middle of it. The loaders must give the same grid cell for cell.
-#include "data/cell_forms.h"
 #include "data/data_file.h"
 #include "data/data_module.h"
 #include "data/interval_data.h"
@@ -330,22 +329,6 @@ std::vector<double> depthColumn(int n, double top, double step)
     return depths;
 }
 
-// The rows a gapped curve shows on its page: its rows (as walkRows reads them
-// from its table) and, between them, its gaps as rows of an empty value.
-std::vector<TWalkRow> shownRows(const TBaseDataList &table, const TGappedCurve &curve, const std::vector<double> &column)
-{
-    const std::vector<TWalkRow> rows = walkRows(table);
-    std::vector<TWalkRow> shown;
-    int next = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        for (; next < curve.Readings[i].first; ++next)
-            shown.push_back({{TCellForms::ImportedCell(column[size_t(next)]).AsText()}, QString()});
-        shown.push_back(rows[i]);
-        ++next;
-    }
-    return shown;
-}
-
 std::vector<TGappedCase> gappedCases()
 {
     constexpr double kEmpty = std::numeric_limits<double>::quiet_NaN();
@@ -385,11 +368,10 @@ std::vector<TGappedCase> gappedCases()
 }
 
 // Shown on the editor's pages, curves each missing different depths give each
-// page the cells the row-by-row walk gives from their rows and the gaps between
-// them (later curves' rows merged in before, between and after the page's rows);
-// saved back, every curve
-// holds a row at every depth of its page where its cell holds a value, packed,
-// with the page's cell texts.
+// page the cells the row-by-row walk gives from their rows (later curves' rows
+// merged in before, between and after the page's rows); saved back, every curve
+// holds its own rows again, its empty ones too, and no row at a depth only
+// another curve has, packed, with the page's cell texts.
 // In the user's locale of a decimal comma as well.
 TEST(GroupedMergeWalk, CurvesMissingDifferentDepthsMergeAsTheWalkDoes)
 {
@@ -417,9 +399,7 @@ TEST(GroupedMergeWalk, CurvesMissingDifferentDepthsMergeAsTheWalkDoes)
             for (int t = 0; t < editor.WrData->Count(); ++t) {
                 TBaseDataList &table = *editor.WrData->Items(t);
                 TPlainGrid &page = expected.try_emplace(table.GroupName, TPlainGrid(5, std::vector<QString>(5))).first->second;
-                const TGappedCurve &curve = c.Curves[size_t(t)];
-                const std::vector<TWalkRow> rows = shownRows(table, curve, c.Columns[size_t(curve.Column)]);
-                literalWalk(page, wrPoint, table.TableName, int(rows.size()), rows);
+                literalWalk(page, wrPoint, table.TableName, table.Count(), walkRows(table));
             }
             ASSERT_EQ(editor.PageCount(), int(expected.size()));
             for (int p = 0; p < editor.PageCount(); ++p) {
@@ -441,7 +421,7 @@ TEST(GroupedMergeWalk, CurvesMissingDifferentDepthsMergeAsTheWalkDoes)
                     }
                     std::vector<QString> cells;
                     for (int r = 1; r < grid.RowCount(); ++r) {
-                        if (!grid.CellIsEmpty(0, r) && !grid.CellIsEmpty(col, r))
+                        if (!grid.CellIsEmpty(0, r) && (!grid.CellIsEmpty(col, r) || grid.CellIsEmptyRow(col, r)))
                             cells.push_back(grid.Cells(0, r) + "=" + grid.Cells(col, r));
                     }
                     ASSERT_EQ(rows, cells) << grid.Cells(col, 0).toStdString();

@@ -942,12 +942,12 @@ TEST_F(LasExportTest, ManyShortCurvesWriteTheBytesTheyAlwaysWrote)
         const char *expected; // the file's SHA-256, or the message of a clash
     };
     const TShape shapes[] = {
-        {"lines", 4.0, 4.2, 0.1, false, true, false, "0e0c35cd8afd735abb693fd4709c502bb4e0daa537cd6f9e557b14344d03e27b"},
+        {"lines", 4.0, 4.2, 0.1, false, true, false, "46dd1c107508c286957b621c43360691e1922b34c4f3644472711b12e4fbd4d5"},
         {"lines fixed weighted", 4.0, 4.2, 0.1, true, false, false,
-         "f1b5ad2bbd1960ede16120e26e5be2e674b96df15c2077a2d1775c5457f62cd9"},
-        {"blocks", 0, 10, 0.01, false, true, false, "4ad5c2aa1f653259f752d1fe394053441bf6e971d8cd9c55f655c20ddaad9649"},
+         "183b9f99ff6bff2ca47425d2650af857f2f5f6f4c97fce10cfd79c7fdd9e0a31"},
+        {"blocks", 0, 10, 0.01, false, true, false, "382d5c5cfd553c8a4c53b69dc94802eec8b8344a32139cdd2262b8cbe6b72eb3"},
         {"blocks fixed weighted", 0, 10, 0.01, true, false, false,
-         "1b6f669ffc7f02a8e8384e908a35f2b7290f6fb36d13d6d63ba7907985ef2208"},
+         "4c00f3305d34922eeda90b43ee096437b8f652ed2357f338befdd991d756e106"},
         {"lines clash", 4.0, 4.2, 0.1, false, true, true,
          "The null value -999.25 is also a reading of CV0601 (at the depth 4.1000), which the file would show as "
          "missing. Enter another null value."},
@@ -974,9 +974,7 @@ TEST_F(LasExportTest, ManyShortCurvesWriteTheBytesTheyAlwaysWrote)
             const QByteArray bytes = exportBytes(options, *data);
             EXPECT_EQ(sha256(bytes), shape.expected) << shape.name;
             // The same curves read from their data file, held side by side: the
-            // bytes their rows give as tables of their own, and no curve made a
-            // table of its own for it. (A data file keeps a curve's rows, not the
-            // gaps its import left between them.)
+            // same bytes, and no curve made a table of its own for it.
             const QString file = dir.filePath(QStringLiteral("short.ldat8"));
             SaveDataFile(file, data.get());
             std::unique_ptr<TWRDataModule> read = loadDataFile(file);
@@ -992,13 +990,8 @@ TEST_F(LasExportTest, ManyShortCurvesWriteTheBytesTheyAlwaysWrote)
             TLASExportOptions proposed;
             LoadCurves(proposed, *read);
             EXPECT_EQ(proposed.Curves.size(), options.Curves.size()) << shape.name;
-            const QByteArray readBytes = exportBytes(options, *read);
+            EXPECT_EQ(sha256(exportBytes(options, *read)), shape.expected) << shape.name;
             EXPECT_EQ(bundled(), before) << shape.name;
-            std::unique_ptr<TWRDataModule> tables = loadDataFile(file);
-            ASSERT_TRUE(tables);
-            for (int t = 0; t < tables->Count(); ++t)
-                tables->Items(t);
-            EXPECT_TRUE(readBytes == exportBytes(options, *tables)) << shape.name;
             continue;
         }
         QString message;

@@ -1,11 +1,14 @@
 // LAS files through the import and the export with the wizards' own proposals, read
 // back by our reader: units, values and nulls as the source has them, and no value
 // where the source had none.
+#include "data/data_file.h"
 #include "data/data_module.h"
 #include "data/header_texts.h"
 #include "exchange/las/las_curve_units.h"
 #include "exchange/las/las_export.h"
 #include "foundation/dn_math.h"
+#include "foundation/logger_inf.h"
+#include "foundation/zaruro.h"
 #include "test_support.h"
 #include "tools/las_probe/las_round_trip.h"
 
@@ -174,7 +177,8 @@ std::unique_ptr<TWRDataModule> sparseImport(const QString &folder, int rows, con
 // The readings a LAS file gives as NULL come back as the null value from an export
 // at the file's own step, however few readings the curve is left with (two 0.2
 // apart, or every other one), as a curve of a bundle or a table, with either
-// resampling: none takes the next reading's value.
+// resampling, and so again once the import is saved as a data file and read
+// back: none takes the next reading's value.
 TEST(LasRoundTrip, TheNullsOfSparseCurvesAreExportedAsNulls)
 {
     const struct {
@@ -186,34 +190,46 @@ TEST(LasRoundTrip, TheNullsOfSparseCurvesAreExportedAsNulls)
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("sparse.ldat8"));
     for (const auto &c : cases) {
         for (const bool bundled : {true, false}) {
             const std::unique_ptr<TWRDataModule> imported = sparseImport(dir.path(), c.Rows, c.Nulls, bundled);
-            const TWRDataModule &data = *imported;
-            ASSERT_EQ(data.Count(), 2) << "the curve and the units";
-            const int slot = data.KindAt(0) == wrPoint ? 0 : 1;
-            ASSERT_EQ(data.NameViewAt(slot), QLatin1String("A"));
-            EXPECT_EQ(data.IsBundled(slot), bundled);
+            ASSERT_EQ(imported->Count(), 2) << "the curve and the units";
+            const int slot = imported->KindAt(0) == wrPoint ? 0 : 1;
+            ASSERT_EQ(imported->NameViewAt(slot), QLatin1String("A"));
+            EXPECT_EQ(imported->IsBundled(slot), bundled);
+            SaveDataFile(file, imported.get());
+            // Read as the program reads it, through the status window.
+            std::unique_ptr<TWRDataModule> reopened;
+            ILogger *logger = Logger;
+            CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("log.txt")));
+            const bool loaded = LoadDataFile(file, reopened);
+            FreeStatusWindow();
+            Logger = logger;
+            ASSERT_TRUE(loaded);
             std::vector<TDataRec> curves(2);
             curves[0].Name = QStringLiteral("Depth");
             curves[1].WRData = wrPoint;
             curves[1].Name = QStringLiteral("A");
-            curves[1].Group = data.GroupAt(slot);
-            for (const bool closest : {true, false}) {
-                SCOPED_TRACE(QStringLiteral("%1 rows, %2, %3")
-                                 .arg(c.Rows)
-                                 .arg(bundled ? "bundled" : "a table", closest ? "closest" : "weighted")
-                                 .toStdString());
-                TLASExport writer(QString(), 4, 4);
-                writer.InitData(1000.0, 1000.0 + (c.Rows - 1) * 0.1, 0.1, QStringLiteral("-999.25"), true, true,
-                                QStringLiteral("M"), 2);
-                ASSERT_EQ(writer.OutRowCnt, c.Rows);
-                const std::vector<double> a = writer.DataBlock(data, curves, closest).at(1);
-                for (int i = 0; i < c.Rows; ++i) {
-                    if (c.Nulls.contains(i))
-                        EXPECT_EQ(a[size_t(i)], MissingValue) << "row " << i;
-                    else
-                        EXPECT_NEAR(a[size_t(i)], 10.0 + i, 1e-9) << "row " << i;
+            curves[1].Group = imported->GroupAt(slot);
+            for (const TWRDataModule *data : {imported.get(), reopened.get()}) {
+                for (const bool closest : {true, false}) {
+                    SCOPED_TRACE(QStringLiteral("%1 rows, %2, %3%4")
+                                     .arg(c.Rows)
+                                     .arg(bundled ? "bundled" : "a table", closest ? "closest" : "weighted",
+                                          data == reopened.get() ? ", reopened" : "")
+                                     .toStdString());
+                    TLASExport writer(QString(), 4, 4);
+                    writer.InitData(1000.0, 1000.0 + (c.Rows - 1) * 0.1, 0.1, QStringLiteral("-999.25"), true, true,
+                                    QStringLiteral("M"), 2);
+                    ASSERT_EQ(writer.OutRowCnt, c.Rows);
+                    const std::vector<double> a = writer.DataBlock(*data, curves, closest).at(1);
+                    for (int i = 0; i < c.Rows; ++i) {
+                        if (c.Nulls.contains(i))
+                            EXPECT_EQ(a[size_t(i)], MissingValue) << "row " << i;
+                        else
+                            EXPECT_NEAR(a[size_t(i)], 10.0 + i, 1e-9) << "row " << i;
+                    }
                 }
             }
         }

@@ -337,14 +337,15 @@ TEST_F(LasSectionWriterTest, ShortCurvesGoIntoABundleAsTheirRowsAreRead)
     }
 }
 
-TEST_F(LasSectionWriterTest, NullsDroppedOrReplacedPerCurve)
+// A null left out is the curve's row without a value; replaced, a reading.
+TEST_F(LasSectionWriterTest, NullsLeftOutOrReplacedPerCurve)
 {
     struct Case {
         double replacement;
         QStringList gr;
     };
     const Case cases[] = {
-        {-999.25, {"1200:45.21", "1200.25:48.67", "1200.75:52.04", "1201:50.99"}},
+        {-999.25, {"1200:45.21", "1200.25:48.67", "1200.5:-", "1200.75:52.04", "1201:50.99"}},
         {0, {"1200:45.21", "1200.25:48.67", "1200.5:0", "1200.75:52.04", "1201:50.99"}},
     };
     for (const Case &c : cases) {

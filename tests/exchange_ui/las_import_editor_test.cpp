@@ -128,7 +128,8 @@ TEST_F(LasImportEditor, ImportIntoTheCurrentEditorAddsTheTablesAndStaysModified)
 // A user's road for a sparse curve: a LAS file of three rows whose curve A is
 // NULL in the middle, imported with the wizard's defaults (NULL readings left out)
 // into a new editor and exported from it at the file's step: A reads back as the
-// null value at 1000.1, not as the reading after it, and as it was elsewhere.
+// null value at 1000.1, not as the reading after it, and as it was elsewhere;
+// and so again from the data file the page saves, opened again.
 TEST_F(LasImportEditor, ANullTheImportLeftOutIsExportedAsTheNullValue)
 {
     const QString source = dir.filePath(QStringLiteral("sparse.las"));
@@ -151,27 +152,43 @@ TEST_F(LasImportEditor, ANullTheImportLeftOutIsExportedAsTheNullValue)
     auto *fresh = static_cast<TDataEditorFrm *>(pages[0] == page ? pages[1] : pages[0]);
     fresh->UpdateCommands();
 
-    const QString target = dir.filePath(QStringLiteral("sparse-export.las"));
-    test::DriveNextModal([&](QWidget *modal) {
-        auto *form = qobject_cast<TLASExportFrm *>(modal);
-        ASSERT_NE(form, nullptr);
-        form->edtLASName->SetFilename(target);
-        form->edtStepDepth->setText(QStringLiteral("0.1"));
-        form->edtNull->setText(QStringLiteral("-999.25"));
-        form->pcWizard->setCurrentIndex(form->pcWizard->count() - 1);
-        form->btnFinish->click();
-    });
-    fresh->NamedAction(QStringLiteral("miLASExport"))->trigger();
+    // The rows the page's LAS export writes at the file's step.
+    const auto exported = [&](TDataEditorFrm *editor) {
+        const QString target = dir.filePath(QStringLiteral("sparse-export.las"));
+        test::DriveNextModal([&](QWidget *modal) {
+            auto *form = qobject_cast<TLASExportFrm *>(modal);
+            ASSERT_NE(form, nullptr);
+            form->edtLASName->SetFilename(target);
+            form->edtStepDepth->setText(QStringLiteral("0.1"));
+            form->edtNull->setText(QStringLiteral("-999.25"));
+            form->pcWizard->setCurrentIndex(form->pcWizard->count() - 1);
+            form->btnFinish->click();
+        });
+        editor->NamedAction(QStringLiteral("miLASExport"))->trigger();
+        TLASReader reader;
+        QStringList rows;
+        TLASSection *data = nullptr;
+        if (!reader.ParseFile(target) || !reader.FindSection(QStringLiteral("Log"), 0, lasColumnData, data))
+            return rows;
+        reader.PrepToExtractData(data, QString());
+        while (reader.NextLine())
+            rows << reader.DataLine[0]->AsString() + QLatin1Char('=') + reader.DataLine[1]->AsString();
+        return rows;
+    };
+    EXPECT_EQ(exported(fresh), QStringList({"1000=10", "1000.1=-999.25", "1000.2=12"}));
 
-    TLASReader reader;
-    ASSERT_TRUE(reader.ParseFile(target));
-    TLASSection *data = nullptr;
-    ASSERT_TRUE(reader.FindSection(QStringLiteral("Log"), 0, lasColumnData, data));
-    reader.PrepToExtractData(data, QString());
-    QStringList rows;
-    while (reader.NextLine())
-        rows << reader.DataLine[0]->AsString() + QLatin1Char('=') + reader.DataLine[1]->AsString();
-    EXPECT_EQ(rows, QStringList({"1000=10", "1000.1=-999.25", "1000.2=12"}));
+    // Saved, the null is the curve's row without a value; opened again, it is
+    // exported as before.
+    fresh->SaveEditor();
+    const QString file = dir.filePath(QStringLiteral("sparse.ldat8"));
+    SaveDataFile(file, fresh->DataSet());
+    EXPECT_TRUE(test::ReadBytes(file).contains("1000.1\t\r\n"));
+    std::unique_ptr<TWRDataModule> read;
+    ASSERT_TRUE(LoadDataFile(file, read));
+    TDataEditorFrm *reopened = OpenDataSetInNewPage(std::move(read), file, false);
+    ASSERT_NE(reopened, nullptr);
+    reopened->UpdateCommands();
+    EXPECT_EQ(exported(reopened), QStringList({"1000=10", "1000.1=-999.25", "1000.2=12"}));
 }
 
 TEST_F(LasImportEditor, CancelLeavesTheDataSetAsItWas)

@@ -348,8 +348,9 @@ TEST_F(LasImportWizard, FinishImportsIntoTheCurrentDataSet)
     }
     EXPECT_EQ(logParams, QStringList({"BHT", "BS", "MDEN"}))
         << "a 2.0 file's ~TOPS section is other information, never parameters of its log";
-    // The null replacement is the file's null value by default: GR's null row is dropped.
-    for (const auto &[curve, rows] : {std::pair{"GR", 4}, {"DT", 5}, {"RHOB", 5}, {"NPHI", 5}}) {
+    // The null replacement is the file's null value by default: GR's null reading
+    // is left out, its row kept without a value.
+    for (const auto &[curve, rows] : {std::pair{"GR", 5}, {"DT", 5}, {"RHOB", 5}, {"NPHI", 5}}) {
         TBaseDataList *table = data.FindDataList(curve, TWRDataSet{wrPoint});
         ASSERT_NE(table, nullptr) << curve;
         EXPECT_TRUE(table->IsPacked()) << curve;

@@ -338,10 +338,6 @@ public:
 // at a time: keys compare with the negative depths of the grid, so "at or below"
 // a step is a key at or under the step's. A packed curve whose rows already run
 // in that order is read where it lies; other readings are held, keyed and sorted.
-// A packed curve's gaps (the depths of its column it has no reading at: a null
-// its import left out, a row of its page another curve made) come in their
-// places as well, each as its key with the value NaN, which no reading has (an
-// empty cell is MissingValue).
 class TPointReadings {
 public:
     TPointReadings(std::vector<std::pair<double, double>> rows, const TPackedPoints *packed, bool inputPos)
@@ -353,9 +349,8 @@ public:
             size_t count = 0;
             double depth = 0;
             double value = 0;
-            bool gap = false;
             TPackedPoints::TCursor cursor(*fPacked);
-            while (cursor.NextPosition(depth, value, gap)) {
+            while (cursor.NextReal(depth, value)) {
                 if (!std::isfinite(depth))
                     continue;
                 const double key = fInputPos ? -depth : depth;
@@ -363,13 +358,15 @@ public:
                 before = key;
                 ++count;
             }
-            if (ordered)
+            if (ordered) {
+                fCount = count;
                 return;
+            }
             fRows.reserve(count);
-            TPackedPoints::TCursor all(*fPacked);
-            while (all.NextPosition(depth, value, gap))
-                if (std::isfinite(depth))
-                    fRows.emplace_back(depth, gap ? value : std::isfinite(value) ? value : MissingValue);
+            fPacked->ForEachReal([this](double d, double v) {
+                if (std::isfinite(d))
+                    fRows.emplace_back(d, std::isfinite(v) ? v : MissingValue);
+            });
             fPacked = nullptr;
         }
         if (fInputPos)
@@ -380,44 +377,31 @@ public:
         };
         if (!std::is_sorted(fRows.begin(), fRows.end(), deeper))
             std::stable_sort(fRows.begin(), fRows.end(), deeper);
+        fCount = fRows.size();
     }
 
-    static bool IsGap(const std::pair<double, double> &entry) { return std::isnan(entry.second); }
-
+    size_t Count() const { return fCount; }
     void Restart()
     {
         fAt = 0;
         if (fPacked)
             fCursor.emplace(*fPacked);
     }
-    // The next reading or gap.
-    bool Next(std::pair<double, double> &entry)
+    bool Next(std::pair<double, double> &reading)
     {
         if (!fPacked) {
             if (fAt >= fRows.size())
                 return false;
-            entry = fRows[fAt++];
+            reading = fRows[fAt++];
             return true;
         }
         double depth = 0;
         double value = 0;
-        bool gap = false;
-        while (fCursor->NextPosition(depth, value, gap)) {
+        while (fCursor->NextReal(depth, value)) {
             if (!std::isfinite(depth))
                 continue;
-            entry = {fInputPos ? -depth : depth, gap ? value : std::isfinite(value) ? value : MissingValue};
+            reading = {fInputPos ? -depth : depth, std::isfinite(value) ? value : MissingValue};
             return true;
-        }
-        return false;
-    }
-    // The next reading, passing gaps over; gapBefore tells whether one lay before it.
-    bool NextReading(std::pair<double, double> &reading, bool &gapBefore)
-    {
-        gapBefore = false;
-        while (Next(reading)) {
-            if (!IsGap(reading))
-                return true;
-            gapBefore = true;
         }
         return false;
     }
@@ -426,41 +410,32 @@ private:
     std::vector<std::pair<double, double>> fRows;
     const TPackedPoints *fPacked;
     bool fInputPos;
+    size_t fCount = 0;
     size_t fAt = 0;
     std::optional<TPackedPoints::TCursor> fCursor;
 };
 
 // Walked in key order (deepest last), the first reading at or below a step only
 // moves on as the steps go down.
-//
-// A point curve never bridges a hole. Between two neighbouring readings with a
-// gap of the curve between them, or two usual spacings apart or more (the median
-// step between neighbouring depths of the curve, its gaps counted), only a step
-// within one spacing of a reading takes its value, as at the ends of a curve: so
-// a null left out by an import comes back null however few readings the curve
-// has, and a regular curve's single null too where nothing tells its gaps.
 class TPointFill final : public TColumnFill {
 public:
     // owned: packed, where it was made for the fill.
     TPointFill(std::vector<std::pair<double, double>> readings, const TPackedPoints *packed, bool inputPos,
                double interval, bool closest, std::shared_ptr<const TPackedPoints> owned = {})
-        : fOwned(std::move(owned)), fReadings(std::move(readings), packed, inputPos), fClosest(closest)
+        : fOwned(std::move(owned)), fReadings(std::move(readings), packed, inputPos), fCount(fReadings.Count()),
+          fClosest(closest)
     {
+        // The usual spacing of the readings: the median step between neighbours.
         std::vector<double> steps;
+        steps.reserve(fCount);
         fReadings.Restart();
-        std::pair<double, double> entry;
-        bool any = false;
-        double before = 0;
-        while (fReadings.Next(entry)) {
-            if (any && before - entry.first > kSameDepth)
-                steps.push_back(before - entry.first);
-            before = entry.first;
-            any = true;
-            if (TPointReadings::IsGap(entry))
-                continue;
-            if (fCount++ == 0)
-                fFirst = entry;
-            fLast = entry;
+        std::pair<double, double> reading;
+        for (size_t i = 0; fReadings.Next(reading); ++i) {
+            if (i == 0)
+                fFirst = reading;
+            else if (const double d = fLast.first - reading.first; d > kSameDepth)
+                steps.push_back(d);
+            fLast = reading;
         }
         if (!steps.empty()) {
             const auto middle = steps.begin() + std::ptrdiff_t(steps.size() / 2);
@@ -488,7 +463,7 @@ public:
             while (fBelow < n && fAt.first > x) {
                 fAbove = fAt;
                 if (++fBelow < n)
-                    fReadings.NextReading(fAt, fGapAbove);
+                    fReadings.Next(fAt);
             }
             double value = MissingValue;
             if (fBelow < n && std::fabs(fAt.first - x) < kSameDepth) {
@@ -502,7 +477,7 @@ public:
             } else {
                 const double a = fAbove.first - x;
                 const double b = x - fAt.first;
-                if (fGapAbove || (fSpacing > 0 && a + b >= 2 * fSpacing - fSlack)) {
+                if (fSpacing > 0 && a + b >= 2 * fSpacing - fSlack) {
                     // A hole in the data: only a step within one usual spacing of a
                     // reading takes its value, as at the ends of a curve.
                     if (a < fSpacing - fSlack)
@@ -523,25 +498,23 @@ public:
         fReadings.Restart();
         fBelow = 0;
         if (fCount > 0)
-            fReadings.NextReading(fAt, fGapAbove);
+            fReadings.Next(fAt);
     }
 
 private:
     std::shared_ptr<const TPackedPoints> fOwned;
     TPointReadings fReadings;
-    size_t fCount = 0;
+    size_t fCount;
     bool fClosest;
     std::pair<double, double> fFirst;
     std::pair<double, double> fLast;
     double fSpacing = 0;
     double fSlack = kSameDepth;
     double fReach = 0;
-    // The first reading at or below the last step, its index and the one before,
-    // and whether a gap of the curve lies between the two.
+    // The first reading at or below the last step, its index and the one before.
     size_t fBelow = 0;
     std::pair<double, double> fAt;
     std::pair<double, double> fAbove;
-    bool fGapAbove = false;
 };
 
 // Steps go down; the intervals that have begun wait in a heap by row order, the

@@ -485,24 +485,27 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
         record.clear();
         for (TCurveTable &curve : curves) {
             const TLASDataItem item = fReader.DataLine[curve.Column];
+            // A null left out keeps its row, without a value: the curve breaks
+            // there on every road (its page, the data file, the compiler, the
+            // export), as it would at a data file's row with an empty value.
             if (curve.Packed || !curve.Table) {
                 double number = item.AsFloat();
-                if (!fReader.CheckForNull(number)) {
+                const bool null = !fReader.CheckForNull(number);
+                double packed = std::numeric_limits<double>::quiet_NaN();
+                if (null)
                     ++curve.Dropped;
-                    continue;
-                }
-                item.SetValue(number);
-                double packed = 0;
-                if (recordNumber(item.AsFloat(), saver, packed)
+                else
+                    item.SetValue(number);
+                if ((null || recordNumber(item.AsFloat(), saver, packed))
                     && (curve.Packed ? curve.Packed->AppendPacked(position, packed)
                                      : fList.AppendToOpenCurve(curve.Slot, position, packed)))
                     continue;
                 ownTable(curve);
                 curve.Packed = nullptr;
-                value = item.AsString();
+                value = null ? QString() : item.AsString();
             } else if (!valueText(item, fReader, value)) {
                 ++curve.Dropped;
-                continue;
+                value.clear();
             }
             if (record.isEmpty()) {
                 for (size_t k = 0; k < keys; ++k)
@@ -526,7 +529,7 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
     }
     if (!dropped.isEmpty() && Logger)
         Logger->Add(QStringLiteral("\"") + ExtractFileName(fReader.Filename) + QStringLiteral("\", section ")
-                   + fReader.BlockTitle() + QStringLiteral(": null readings left out (no row at their depth): ")
+                   + fReader.BlockTitle() + QStringLiteral(": null readings left out (a row without a value at their depth): ")
                    + dropped.join(QStringLiteral(", ")));
 }
 
