@@ -156,6 +156,8 @@ void EndJob()
 
 bool JobRunning() { return jobOrEventRun(); }
 
+bool JobEventRunning() { return gate().EventRuns > 0; }
+
 void RunWhenNoJob(const QObject *context, std::function<void()> request, const void *key)
 {
     if (!context || !request)

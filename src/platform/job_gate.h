@@ -31,6 +31,10 @@ void BeginJob();
 void EndJob();
 // A job runs, or one of its event runs lasts.
 bool JobRunning();
+// One of a running job's event runs lasts: what an event asks for now would
+// run in the middle of that job's step. A dialog the job's own code shows is
+// not such a run; the user works in it as with no job.
+bool JobEventRunning();
 
 // Runs request at once when no job runs and no held request waits before it;
 // otherwise holds it. A held request runs once the last job has ended, from the

@@ -124,11 +124,12 @@ TEST_F(FileEditTest, OnlyLeavingForAnotherControlCompletesTheName)
     }
 }
 
-// A change made while a job runs, however many, is told once the job has
-// ended, with the text by then; the box's handlers (which read the file it
-// names, a job of their own) never run inside the job. With no job they run
-// at once.
-TEST_F(FileEditTest, ChangesMadeWhileAJobRunsAreToldOnceAfterIt)
+// A change made in a running job's event run, however many, is told once the
+// job has ended, with the text by then: the box's handlers (which read the file
+// it names, a job of their own) never run inside the job's step. With no job,
+// and in the job's own code (a dialog it shows, as Log Settings before a
+// compile), they run at once.
+TEST_F(FileEditTest, ChangesMadeInAJobsEventRunAreToldOnceAfterIt)
 {
     QStringList told;
     edit.OnChange = [&](TDNFileEdit *sender) { told << sender->Edit->text(); };
@@ -138,11 +139,19 @@ TEST_F(FileEditTest, ChangesMadeWhileAJobRunsAreToldOnceAfterIt)
 
     told.clear();
     BeginJob();
-    for (const char *text : {"b", "bo", "bor"})
-        edit.Edit->setText(QString::fromLatin1(text));
-    QMetaObject::invokeMethod(edit.Edit, "editingFinished");
+    edit.Edit->setText(QStringLiteral("in the job"));
+    EXPECT_EQ(told, QStringList{"in the job"});
+    told.clear();
+    {
+        const TJobEventRun run;
+        for (const char *text : {"b", "bo", "bor"})
+            edit.Edit->setText(QString::fromLatin1(text));
+        QMetaObject::invokeMethod(edit.Edit, "editingFinished");
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('|')).toStdString();
+    }
     QCoreApplication::processEvents();
-    EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(told.isEmpty()) << "told before the job ended: " << told.join(QLatin1Char('|')).toStdString();
     EndJob();
     EXPECT_TRUE(QTest::qWaitFor([&] { return told.size() >= 2; }, 10000));
     QCoreApplication::processEvents();

@@ -157,15 +157,17 @@ void TDNFileEdit::Browse()
 
 void TDNFileEdit::tell(const TNotifyEvent &event, const void *key)
 {
-    if (!JobRunning()) {
+    // A box in a dialog the job's own code shows (Log Settings before a
+    // compile) is the user's: its changes are told at once, as with no job.
+    if (!JobEventRunning()) {
         if (event)
             event(this);
         return;
     }
     // The handlers read the file the box names, and a read is a job: a change
-    // made while a job runs (a text set meanwhile) is told once the last job
-    // has ended, once for all the changes made in the while, with the box's
-    // text by then.
+    // made in a running job's event run (a text typed meanwhile) is told once
+    // the last job has ended, once for all the changes made in the while, with
+    // the box's text by then.
     PostWhenNoJob(
         this,
         [this, &event] {

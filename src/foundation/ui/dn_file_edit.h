@@ -92,8 +92,8 @@ public:
     // OnDialogExecute.
     void Browse();
 
-    // The box's text changed. Told at once, or, for a change made while a job
-    // runs, once the last job has ended (platform/job_gate.h).
+    // The box's text changed. Told at once, or, for a change made in a running
+    // job's event run, once the last job has ended (platform/job_gate.h).
     TNotifyEvent OnChange;
     // A typed name confirmed: Return, or leaving the box after a change. Told
     // as OnChange is.
