@@ -113,10 +113,14 @@ void TGridBuffer::fillFromGrid(TGridObject &object, const TGridRect &block) cons
     object.BufferRow = std::max(block.Height(), 0);
     object.BufferCol = std::max(block.Width(), 0);
     object.Cells.clear();
+    object.EmptyRowCells.clear();
     object.Cells.reserve(size_t(object.BufferRow) * size_t(object.BufferCol));
     for (int r = block.Top; r <= block.Bottom; ++r)
-        for (int c = block.Left; c <= block.Right; ++c)
+        for (int c = block.Left; c <= block.Right; ++c) {
+            if (fGrid.CellIsEmptyRow(c, r))
+                object.EmptyRowCells.push_back(qint32(object.Cells.size()));
             object.Cells.push_back(fGrid.Cells(c, r));
+        }
 }
 
 void TGridBuffer::GetClipboardSize()
@@ -193,6 +197,8 @@ void TGridBuffer::writeCells(const TGridObject &object, TGridRect &selection, bo
             fGrid.SetCells(left + c, top + r, object.Cells[size_t(r) * size_t(object.BufferCol) + size_t(c)]);
         }
     }
+    for (const qint32 at : object.EmptyRowCells)
+        fGrid.SetEmptyRowCell(left + at % object.BufferCol, top + at / object.BufferCol);
 }
 
 void TGridBuffer::writeText(const QString &text, TGridRect &selection, bool useNewLocation, int rowStep,

@@ -55,6 +55,9 @@ public:
     quint16 LastKb = kbNone;
     // BufferRow rows of BufferCol cells, row after row.
     std::vector<QString> Cells;
+    // The places in Cells of the cells that were a curve's row without a
+    // value: an empty text alone would give the row back as no row at all.
+    std::vector<qint32> EmptyRowCells;
 
     // LastKb takes Kb, then Kb takes the key.
     void SaveKey(quint16 key)

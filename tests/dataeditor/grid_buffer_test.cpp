@@ -256,6 +256,27 @@ TEST_F(GridBufferTest, UndoWithAnEmptyStackRewritesTheSnapshot)
     EXPECT_EQ(selection, (TGridRect{2, 2, 3, 3}));
 }
 
+// A curve's row without a value comes back as that row, not as a cell that
+// was never a row, whether a value was typed over it or a block deleted.
+TEST_F(GridBufferTest, UndoGivesACurvesEmptyRowBack)
+{
+    grid.SetEmptyRowCell(2, 4);
+    buffer.Snapshot({2, 4, 2, 4});
+    buffer.TypingKeyUp('7');
+    grid.SetCells(2, 4, "7");
+    ASSERT_FALSE(grid.CellIsEmptyRow(2, 4));
+    TGridRect selection{0, 0, 0, 0};
+    buffer.Undo(selection);
+    EXPECT_TRUE(grid.CellIsEmptyRow(2, 4));
+
+    grid.SetCells(2, 4, "8");
+    buffer.Delete({1, 3, 3, 5});
+    buffer.Undo(selection);
+    EXPECT_EQ(grid.Cells(2, 4), "8");
+    EXPECT_FALSE(grid.CellIsEmptyRow(2, 4));
+    EXPECT_FALSE(grid.CellIsEmptyRow(1, 4));
+}
+
 TEST_F(GridBufferTest, ShiftDeleteIsACutAndShiftInsertAPaste)
 {
     const TGridRect rect{0, 4, 1, 4};
