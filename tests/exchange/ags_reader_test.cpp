@@ -296,7 +296,8 @@ TEST_F(AgsReaderTest, ReadsAnAgs3FileWithContinuedRowsUnitsAndContRows)
     EXPECT_EQ(row(*bkfl, 1), QStringList({"BH2", "0.00", ""}));
 
     EXPECT_EQ(reports(),
-              QStringList({"AGS Continuation: A <CONT> row of group 'DETL' comes before its first data row; it is skipped.",
+              QStringList({"AGS Continuation: A <CONT> row of group 'DETL' comes before its first data row (line 41); it "
+                           "is skipped.",
                            "Column Mismatch: 1 <CONT> row(s) of group 'GEOL' hold another number of values than its 5 "
                            "headings (line 49); each part is joined to the row above in the column it stands in, which "
                            "may not be the column it continues."}));

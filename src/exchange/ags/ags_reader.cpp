@@ -1273,8 +1273,10 @@ void TAGS3Reader::takeRow(const QString &row)
             return;
         if (b.LineCount() == 0) {
             Report(esWarning, QStringLiteral("AGS Continuation"),
-                   QStringLiteral("A <CONT> row of group '%1' comes before its first data row; it is skipped.")
-                       .arg(b.Name));
+                   QStringLiteral("A <CONT> row of group '%1' comes before its first data row (line %2); it is "
+                                  "skipped.")
+                       .arg(b.Name)
+                       .arg(fRowStart + 1));
             return;
         }
         CheckContRow(fields);
