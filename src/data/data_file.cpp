@@ -200,6 +200,10 @@ QString boundText(const QString &path, qint64 line, const EDataFileBound &bound)
                                         .arg(line > 0 ? QStringLiteral("line %1").arg(line)
                                                       : QStringLiteral("a place of the file"))
                                         .arg(kMaxDataFileDepth));
+    if (bound.Kind == EDataFileBound::TKind::InRows)
+        return CannotReadText(path, QStringLiteral("the element at %1 stands inside a row block, which holds rows only.")
+                                        .arg(line > 0 ? QStringLiteral("line %1").arg(line)
+                                                      : QStringLiteral("a place of the file")));
     if (line <= 0)
         return CannotReadText(path, ValueTooLongText(QStringLiteral("an element of the file"), bound.Most));
     if (bound.Kind == EDataFileBound::TKind::Line)

@@ -169,12 +169,14 @@ protected:
 };
 
 // A row line or a value of a data file past the bounds of platform/input_bounds.h,
-// or an element nested deeper than a data file's, thrown by a reader and told by
-// LoadDataFile as the file's refusal: At points into the file's bytes where the
-// line, value or element begins (or at the element that holds it).
+// an element nested deeper than a data file's, or an element inside a row block
+// (which holds rows only: read, its rows would be lost or misplaced), thrown by
+// a reader and told by LoadDataFile as the file's refusal: At points into the
+// file's bytes where the line, value or element begins (or at the element that
+// holds it).
 class EDataFileBound : public std::exception {
 public:
-    enum class TKind { Line, Value, Depth };
+    enum class TKind { Line, Value, Depth, InRows };
     EDataFileBound(TKind kind, const char *at, qsizetype most = kMaxValueChars) : Kind(kind), At(at), Most(most) {}
     const char *what() const noexcept override { return "a line or value of a data file past its bound"; }
     TKind Kind;

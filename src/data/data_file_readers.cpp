@@ -783,6 +783,11 @@ void TReadTabRows::writeRows(TXmlOut &out, const TBaseDataList &list) const
 void TReadTabRows::ReadItems(const TXmlNode &node, TBaseDataList &list)
 {
     const TXmlNode block = XmlFindChild(node, "rowData");
+    // The rows are the block's text: an element inside it would be passed over
+    // with the rows it holds, so the file is refused instead.
+    for (const TXmlNode &child : block.children())
+        if (child.type() == pugi::node_element)
+            throw EDataFileBound(EDataFileBound::TKind::InRows, child.name());
     fEscaped = block && IsEscaped(block);
     QByteArray joined;
     const QByteArrayView text = fRowTextApart ? fRowText : block ? XmlTextView(block, joined) : QByteArrayView();

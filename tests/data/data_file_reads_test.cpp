@@ -160,7 +160,8 @@ TEST_F(DataFileReadsTest, AFileChangedWhileItIsReadIsRefusedNamingIt)
 }
 
 // Damage outside every table (in the declaration, the root's start and end tags,
-// the text, comments and instructions between the tables and after the root)
+// the text, comments and instructions between the tables and after the root),
+// and in a row block beside its rows (an element among them refuses the file),
 // reads through windows as a parse of the whole file reads it: refused by both
 // with the same message, naming the byte, or read to the same data set with the
 // same warnings.
@@ -171,10 +172,11 @@ TEST_F(DataFileReadsTest, DamageOutsideTheTablesReadsAsTheWholeParseReadsIt)
         "<?xml version=\"1.0\"@ encoding=\"utf-8\"?>\r\n<!-- by@ hand -->\r\n"
         "<WelmoraData xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"@ "
         "xsi:noNamespaceSchemaLocation=\"Welmora8@.xsd\"@>\r\n\t<version>1</version>@\r\n"
-        "\t<point>\r\n\t\t<name>GR</name>\r\n\t\t<rowData><![CDATA[1\t2\r\n]]></rowData>\r\n\t</point>\r\n@"
+        "\t<point>\r\n\t\t<name>GR</name>\r\n\t\t<rowData><![CDATA[1\t2\r\n]]>@</rowData>\r\n\t</point>\r\n@"
         "\t<!-- between@ --><?pi @a?>\r\n\t<lithology>\r\n\t\t<name>L</name>\r\n\t</lithology>@\r\n"
         "</WelmoraData@>@\r\n<!-- after@ -->\r\n";
-    const QByteArray damages[] = {QByteArray(1, '\0'), "<", "\"", ">", "&", "]]>", "<?", "?>", "--", "x", "\x01"};
+    const QByteArray damages[] = {QByteArray(1, '\0'), "<", "\"", ">", "&", "]]>", "<?", "?>", "--", "x", "\x01",
+                                  "<x>3\t4</x>"};
     const QString file = path(QStringLiteral("damaged.ldat8"));
     int places = 0;
     int refused = 0;
@@ -199,7 +201,7 @@ TEST_F(DataFileReadsTest, DamageOutsideTheTablesReadsAsTheWholeParseReadsIt)
             }
         }
     }
-    EXPECT_EQ(places, 13);
+    EXPECT_EQ(places, 14);
     EXPECT_GT(refused, 20);
 }
 

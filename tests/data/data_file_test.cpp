@@ -1051,6 +1051,9 @@ TEST_F(DataFileTest, FilesPastTheReadersBoundsAreRefusedNamingTheLine)
         {"more \"<\" than the bound in a comment and a row block",
          tinyTables(10) + "<!--" + QByteArray(1000, '<') + "-->\r\n" + curve("3\t" + QByteArray(1000, '<') + "\r\n"),
          QString()},
+        {"a row nested inside a row block",
+         "<point>\r\n<name>GR</name>\r\n<rowData>0\t1\r\n<x>1\t2</x>\r\n3\t4</rowData>\r\n</point>\r\n",
+         QStringLiteral("Cannot read \"%1\": the element at line 7 stands inside a row block, which holds rows only.")},
         {"a row block as deep as the bound", "<point>\r\n<name>N</name>\r\n" + nested(62) + "</point>\r\n", QString()},
         {"a row block deeper than the bound", "<point>\r\n<name>N</name>\r\n" + nested(63) + "</point>\r\n",
          QStringLiteral("Cannot read \"%1\": the element at line 6 lies more than 64 levels deep, the most a data file "

@@ -202,9 +202,9 @@ TEST_F(AgsImportTableTest, LocationRowsBecomeDataSetsWithHeaderNumbersAndEditTex
         // the numbers left with a point are no numbers of the file's form.
         const QString named = separator == QLatin1Char('.')
                                   ? QStringLiteral("Not a Number: Group 'LOCA': 1 value is read as 0 because the text is "
-                                                   "not a number: row 3 (TP3, LOCA_GL \"n/a\").")
+                                                   "not a number: line 48 (TP3, LOCA_GL \"n/a\").")
                                   : QStringLiteral("Not a Number: Group 'LOCA': 9 values are read as 0 because the text "
-                                                   "is not a number: row 1 (BH1, LOCA_NATN \"289110.25\"), ");
+                                                   "is not a number: line 46 (BH1, LOCA_NATN \"289110.25\"), ");
         EXPECT_TRUE(reports().join('\n').contains(named)) << reports().join('\n').toStdString();
         messages->Seen.clear();
 
@@ -596,9 +596,9 @@ TEST_F(AgsImportTableTest, PointDataMakesAListPerValueFieldOrPerCode)
     EXPECT_EQ(tables(*dataSet("BH2"), wrPoint).mid(2), (QStringList{"7440-50-8|ERES|1", "7439-92-1|ERES|1"}));
     EXPECT_EQ(tables(*dataSet("TP3"), wrPoint), QStringList());
     EXPECT_EQ(reports(), (QStringList{"Unknown Borehole: Group 'ERES': 1 row is skipped because the borehole is not in "
-                                      "the location group: row 5 (BH9).",
+                                      "the location group: line 77 (BH9).",
                                       "Missing Borehole: Group 'ERES': 1 row is skipped because the row names no "
-                                      "borehole: row 1."}));
+                                      "borehole (its LOCA_ID is empty): line 73."}));
 }
 
 // A group may list its headings in any order (real AGS 4 files list LOCA's
@@ -688,12 +688,13 @@ TEST_F(AgsImportTableTest, ManyRowsOfAnUnknownBoreholeGiveOneWarningAndALogEntry
     EXPECT_EQ(rowsOf(wrLithology), 1);
     EXPECT_EQ(reports(), QStringList{QStringLiteral(
                              "Unknown Borehole: Group 'GEOL': 849 rows are skipped because the borehole is not in the "
-                             "location group: row 2 (BH2), row 3 (BH3), row 4 (BH4), row 5 (BH2), row 6 (BH3) and 844 "
+                             "location group: line 12 (BH2), line 13 (BH3), line 14 (BH4), line 15 (BH2), line 16 (BH3) "
+                             "and 844 "
                              "more. Every row is listed in \"ImportError.log\".")});
     importJob.Reporter().CloseErrFile();
     const QString logged = QString::fromUtf8(test::ReadBytes(log));
     EXPECT_EQ(logged.count(QStringLiteral("the borehole is not in the location group; the row is skipped.")), kMissing);
-    EXPECT_TRUE(logged.contains(QStringLiteral("Group 'GEOL', row 850 (BH4)"))) << "the last row";
+    EXPECT_TRUE(logged.contains(QStringLiteral("Group 'GEOL', line 860 (BH4)"))) << "the last row";
 }
 
 TEST_F(AgsImportTableTest, RowsOfUnknownOrEmptyReferencesAreSkippedAndTheOthersImported)
@@ -737,13 +738,103 @@ TEST_F(AgsImportTableTest, RowsOfUnknownOrEmptyReferencesAreSkippedAndTheOthersI
                 list << value(RowAs<TPointData>(*t, i)->Depth);
         return list;
     };
-    EXPECT_EQ(depths("BH1"), (QList<double>{1.0, 1.5, 2.0})) << "other letter case and an empty reference join BH1";
+    EXPECT_EQ(depths("BH1"), (QList<double>{1.0, 1.5})) << "other letter case joins BH1, an empty reference does not";
     EXPECT_EQ(depths("BH2"), (QList<double>{3.5}));
     EXPECT_EQ(reports(),
               (QStringList{"Unknown Borehole: Group 'ISPT': 1 row is skipped because the borehole is not in the location "
-                           "group: row 5 (BH7).",
-                           "Missing Borehole: Group 'ISPT': 2 rows are skipped because the row names no borehole: row 1, "
-                           "row 6."}));
+                           "group: line 16 (BH7).",
+                           "Missing Borehole: Group 'ISPT': 3 rows are skipped because the row names no borehole (its "
+                           "LOCA_ID is empty): line 12, line 15, line 17."}));
+}
+
+// Every data row names its borehole, and every line inside a group is a row of
+// it: a row of an empty key after a borehole's rows, a line that lost its first
+// quote, gained a byte before it or became random bytes is skipped, never given
+// to the borehole before it, and named with its group and the line of the file,
+// in AGS 3 as in AGS 4.
+TEST_F(AgsImportTableTest, DamagedOrKeylessDataRowsAreSkippedAndNamedByTheirLine)
+{
+    const QString ags4 = QStringLiteral(R"("GROUP","LOCA"
+"HEADING","LOCA_ID"
+"UNIT",""
+"TYPE","ID"
+"DATA","BH1"
+"DATA","BH2"
+
+"GROUP","GEOL"
+"HEADING","LOCA_ID","GEOL_TOP","GEOL_BASE","GEOL_DESC"
+"UNIT","","m","m",""
+"TYPE","ID","2DP","2DP","X"
+"DATA","BH1","0.00","1.10","Topsoil"
+"DATA","BH1","1.10","1.50","Clay"
+"DATA","BH2","0.00","0.40","Made ground"
+"DATA","BH2","0.40","2.00","Sand"
+)");
+    const QString ags3 = QStringLiteral(R"("**HOLE"
+"*HOLE_ID"
+"BH1"
+"BH2"
+
+"**GEOL"
+"*HOLE_ID","*GEOL_TOP","*GEOL_BASE","*GEOL_DESC"
+"<UNITS>","m","m",""
+"BH1","0.00","1.10","Topsoil"
+"BH1","1.10","1.50","Clay"
+"BH2","0.00","0.40","Made ground"
+"BH2","0.40","2.00","Sand"
+)");
+    const QString unquoted = QStringLiteral("Damaged Row: 1 line(s) of group 'GEOL' do not begin with a double quote, as "
+                                            "every row does (line %1); they are not imported.");
+    const struct {
+        const char *Name;
+        bool Ags3;
+        int Line; // from 1
+        QByteArray Text;
+        QString Said; // %1 the line
+        const char *Left; // the lithology imported
+    } cases[] = {
+        {"an empty key after a borehole's rows", false, 14, "\"DATA\",\"\",\"0.00\",\"0.40\",\"Made ground\"",
+         QStringLiteral("Missing Borehole: Group 'GEOL': 1 row is skipped because the row names no borehole (its "
+                        "LOCA_ID is empty): line %1."),
+         "BH1 Topsoil,Clay|BH2 Sand"},
+        {"a blank key after a borehole's rows", true, 11, "\"  \",\"0.00\",\"0.40\",\"Made ground\"",
+         QStringLiteral("Missing Borehole: Group 'GEOL': 1 row is skipped because the row names no borehole (its "
+                        "HOLE_ID is empty): line %1."),
+         "BH1 Topsoil,Clay|BH2 Sand"},
+        {"a lost first quote", false, 13, "DATA\",\"BH1\",\"1.10\",\"1.50\",\"Clay\"", unquoted,
+         "BH1 Topsoil|BH2 Made ground,Sand"},
+        {"a lost first quote", true, 10, "BH1\",\"1.10\",\"1.50\",\"Clay\"", unquoted,
+         "BH1 Topsoil|BH2 Made ground,Sand"},
+        {"a stray byte before the row", false, 13, "x\"DATA\",\"BH1\",\"1.10\",\"1.50\",\"Clay\"", unquoted,
+         "BH1 Topsoil|BH2 Made ground,Sand"},
+        {"random bytes", false, 14, "\xB7Q\xE2\x7F;&%\xFE\xA0z,\x9C", unquoted, "BH1 Topsoil,Clay|BH2 Sand"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Name << (c.Ags3 ? ", AGS 3" : ", AGS 4"));
+        QByteArrayList lines = (c.Ags3 ? ags3 : ags4).toUtf8().split('\n');
+        lines[c.Line - 1] = c.Text;
+        const QString path = dir.filePath(QStringLiteral("damaged.ags"));
+        test::WriteBytes(path, lines.join("\r\n"));
+        control.WrDataList.Clear();
+        openFile(path);
+        importLocations(c.Ags3 ? QStringLiteral("HOLE") : QStringLiteral("LOCA"));
+        messages->Seen.clear();
+        auto geol = table(QStringLiteral("GEOL"), QStringLiteral("Lithology"));
+        mapField(*geol, QStringLiteral("Top"), QStringLiteral("GEOL_TOP"));
+        mapField(*geol, QStringLiteral("Base"), QStringLiteral("GEOL_BASE"));
+        mapField(*geol, QStringLiteral("Description"), QStringLiteral("GEOL_DESC"));
+        geol->ImportData(feedback);
+        QStringList left;
+        for (const char *bh : {"BH1", "BH2"}) {
+            QStringList descriptions;
+            if (const auto *list = dynamic_cast<TLithologyList *>(dataSet(bh)->FindDataList("GEOL", TWRDataSet{wrLithology})))
+                for (int i = 0; i < list->Count(); ++i)
+                    descriptions << list->GetData(i)->Description;
+            left << QLatin1String(bh) + QLatin1Char(' ') + descriptions.join(QLatin1Char(','));
+        }
+        EXPECT_EQ(left.join(QLatin1Char('|')), QLatin1String(c.Left));
+        EXPECT_EQ(reports(), QStringList{c.Said.arg(c.Line)});
+    }
 }
 
 // A depth that is no number stays in its cell as text, where no depth column
@@ -773,7 +864,7 @@ TEST_F(AgsImportTableTest, DepthsThatAreNoNumberAreKeptAsTextAndCounted)
     mapField(*geol, QStringLiteral("Description"), QStringLiteral("GEOL_DESC"));
     geol->ImportData(feedback);
     EXPECT_EQ(reports(), (QStringList{"Not a Number: Group 'GEOL': 2 values are kept as text because the depth is not a "
-                                      "number: row 2 (BH1, GEOL_BASE \"c. 2\"), row 3 (BH1, GEOL_TOP \"2,10\")."}));
+                                      "number: line 12 (BH1, GEOL_BASE \"c. 2\"), line 13 (BH1, GEOL_TOP \"2,10\")."}));
     const auto *list = dynamic_cast<TLithologyList *>(dataSet("BH1")->FindDataList("GEOL", TWRDataSet{wrLithology}));
     ASSERT_TRUE(list);
     ASSERT_EQ(list->Count(), 4);

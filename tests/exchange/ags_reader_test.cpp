@@ -10,6 +10,7 @@
 
 #include <QCryptographicHash>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 
 namespace wm {
@@ -295,7 +296,8 @@ TEST_F(AgsReaderTest, ReadsAnAgs3FileWithContinuedRowsUnitsAndContRows)
     EXPECT_EQ(row(*bkfl, 1), QStringList({"BH2", "0.00", ""}));
 
     EXPECT_EQ(reports(),
-              QStringList({"AGS Continuation: A <CONT> row of group 'DETL' comes before its first data row; it is skipped.",
+              QStringList({"AGS Continuation: A <CONT> row of group 'DETL' comes before its first data row (line 41); it "
+                           "is skipped.",
                            "Column Mismatch: 1 <CONT> row(s) of group 'GEOL' hold another number of values than its 5 "
                            "headings (line 49); each part is joined to the row above in the column it stands in, which "
                            "may not be the column it continues."}));
@@ -516,6 +518,56 @@ TEST_F(AgsReaderTest, Ags4RowsOfNoKnownRoleAreLeftOutAndReported)
     EXPECT_EQ(reports(), QStringList({"Data Descriptor: 4 row(s) of group 'LOCA' begin with none of GROUP, HEADING, "
                                       "UNIT, TYPE and DATA (line 12, 13, 15, 17; the first begins with \"BH-2\"); "
                                       "they are not imported."}));
+}
+
+// Real files of the team's sample folder, AGS 3 and AGS 4, with the first quote
+// of one GEOL row taken off: that row is left out and named by its line, the
+// group's other rows read as before, and nothing else is said.
+TEST_F(AgsReaderTest, ARealGeolRowThatLostItsFirstQuoteIsNamedByItsLine)
+{
+    const QDir samples(QStringLiteral(WELMORA_AGS_SAMPLES));
+    if (QStringLiteral(WELMORA_AGS_SAMPLES).isEmpty() || !samples.exists())
+        GTEST_SKIP() << "no folder of real AGS samples on this machine";
+    for (const char *name : {"52-54 Southwark Street London.ags", "2370644 - 2020-07-10 1152 - Final - 1.ags",
+                             "AGS3/1-CO106833.007 - 2019-07-04 1120 - Final - 1.ags", "AGS3/A5133_1.ags"}) {
+        SCOPED_TRACE(name);
+        const QString original = samples.filePath(QLatin1String(name));
+        const auto before = open(original);
+        ASSERT_TRUE(before);
+        const int rows = read(*before, QStringLiteral("GEOL"))->LineCount();
+        ASSERT_GT(rows, 1);
+        // The second data row of GEOL, where neither it nor the row after it is a
+        // continuation.
+        QByteArrayList lines = test::ReadBytes(original).split('\n');
+        int inGeol = -1;
+        int damaged = -1;
+        int seen = 0;
+        for (int i = 0; i + 1 < lines.size() && damaged < 0; ++i) {
+            const QByteArray line = lines[i].trimmed();
+            if (line.startsWith("\"**") || line.startsWith("\"GROUP\""))
+                inGeol = line.contains("GEOL\"") ? i : -1;
+            const bool row = line.startsWith("\"DATA\"")
+                             || (line.startsWith("\"") && !line.startsWith("\"*") && !line.startsWith("\"<")
+                                 && inGeol >= 0 && i > inGeol + 1 && !line.startsWith("\"GROUP\"")
+                                 && !line.startsWith("\"HEADING\"") && !line.startsWith("\"UNIT\"")
+                                 && !line.startsWith("\"TYPE\""));
+            if (inGeol >= 0 && row && !line.endsWith(",") && !lines[i + 1].trimmed().startsWith("\"<CONT>")
+                && ++seen == 2)
+                damaged = i;
+        }
+        ASSERT_GE(damaged, 0);
+        lines[damaged].remove(lines[damaged].indexOf('"'), 1);
+        const QString path = dir.filePath(QStringLiteral("damaged.ags"));
+        test::WriteBytes(path, lines.join('\n'));
+        const auto after = open(path);
+        ASSERT_TRUE(after);
+        messages->Seen.clear();
+        EXPECT_EQ(read(*after, QStringLiteral("GEOL"))->LineCount(), rows - 1);
+        EXPECT_EQ(reports(), QStringList{QStringLiteral("Damaged Row: 1 line(s) of group 'GEOL' do not begin with a "
+                                                        "double quote, as every row does (line %1); they are not "
+                                                        "imported.")
+                                             .arg(damaged + 1)});
+    }
 }
 
 // An AGS 3 continuation row holds one value per heading, the continued text under

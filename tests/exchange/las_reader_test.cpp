@@ -422,11 +422,11 @@ TEST_F(LasReaderTest, HeaderLines)
         {'C', "DEPT .M : Depth {F10.4}", "DEPT", "M", "", "Depth"},
         {'C', "DEPT.M : depth", "DEPT", "M", "", "depth"},
         {'C', "DEPT.M: depth", "DEPT", "M", "", "depth"},
-        // A mnemonic after a leading period is the name; a period alone before a
-        // unit leaves the name empty, as ever.
+        // A mnemonic after a leading period is the name; a curve line of a period
+        // alone before a unit is named after its column.
         {'C', ".ILM .OHMM : medium resistivity", "ILM", "OHMM", "", "medium resistivity"},
         {'C', " .ILM.OHMM 7 : medium", "ILM", "OHMM", "7", "medium"},
-        {'C', ".M : depth", "", "M", "", "depth"},
+        {'C', ".M : depth", "Curve 1", "M", "", "depth"},
         {'P', "NAME[2].M 5 : x", "NAME", "M", "5", "x", 2},
         {'P', "BHT .DEGC 61.5 : temperature", "BHT", "DEGC", "61.5", "temperature"},
         {'P', "BHT2.DEGC 61,5 : temperature", "BHT2", "DEGC", "61,5", "temperature", 0, lasString},
@@ -491,6 +491,27 @@ TEST_F(LasReaderTest, HeaderLines)
     run("en_US");
     test::ScopedLocale german(QStringLiteral("de_DE"));
     run("de_DE");
+}
+
+// A curve line without a mnemonic is named after its column, a name the wizard
+// shows and a table takes, and the import's log says so with the line.
+TEST_F(LasReaderTest, CurveLinesWithoutAMnemonicAreNamedAfterTheirColumn)
+{
+    const QString text = QStringLiteral("~Version\nVERS. 2.0 :\nWRAP. NO :\n~Well\nNULL. -999.25 :\n~Curve\n"
+                                        "DEPT.M : depth\n .OHMM : 5 RXO RESISTIVITY\nCurve 4.X : named so\n"
+                                        " .OHMM : 6 RXO\n~A\n1 2 3 4\n");
+    TLASReader r;
+    ASSERT_TRUE(r.ParseFile(writeLas(QStringLiteral("nameless.las"), text)));
+    TLASSection *curves = nullptr;
+    ASSERT_TRUE(r.FindSection(QStringLiteral("Log"), 0, lasColumnDef, curves));
+    QStringList names;
+    for (int i = 0; i < curves->Count(); ++i)
+        names << curves->Items(i)->Name();
+    EXPECT_EQ(names, QStringList({"DEPT", "Curve 2", "Curve 4", "Curve 4 (2)"}));
+    EXPECT_EQ(curves->Items(1)->Units(), QStringLiteral("OHMM"));
+    EXPECT_EQ(r.DataWarnings,
+              QStringList({"line 8: the curve line of column 2 has no mnemonic; the curve is named \"Curve 2\".",
+                           "line 10: the curve line of column 4 has no mnemonic; the curve is named \"Curve 4 (2)\"."}));
 }
 
 // The header's texts are read from the file's lines when asked for: texts set

@@ -161,6 +161,62 @@ TEST_F(ImportedDataSource, PagesThatWouldShareAFileTakeTheFirstFreeNumber)
     expectOnlyFilesInTheProjectFolder();
 }
 
+// A borehole saved earlier in the project folder is never saved over by an
+// import of the same key (in any letter case): the AGS import's pages and the
+// LAS wizard's Finish take the first name no file of the folder and no open page
+// has, and the import says each numbered name.
+TEST_F(ImportedDataSource, ImportsNeverSaveOverAFileOfTheProjectFolder)
+{
+    const std::pair<QString, QByteArray> earlier[] = {{QStringLiteral("BH1.ldat8"), "site A, BH1"},
+                                                     {QStringLiteral("bh2.ldat8"), "site A, bh2"}};
+    for (const auto &[name, bytes] : earlier)
+        test::WriteBytes(dir.filePath(name), bytes);
+    const QString ags = dir.filePath(QStringLiteral("site_b.ags"));
+    test::WriteBytes(ags, "\"GROUP\",\"LOCA\"\r\n\"HEADING\",\"LOCA_ID\"\r\n\"UNIT\",\"\"\r\n\"TYPE\",\"ID\"\r\n"
+                          "\"DATA\",\"BH1\"\r\n\"DATA\",\"BH2\"\r\n\"DATA\",\"BH3\"\r\n");
+    importAgs(ags);
+    QStringList agsFiles{"BH1 > BH1 (2).ldat8", "BH2 > BH2 (2).ldat8", "BH3 > BH3.ldat8"};
+    EXPECT_EQ(saveNewPages(), agsFiles);
+    const auto said = [&] {
+        QStringList boxes;
+        for (const TMessageRequest &r : messages->Seen)
+            if (r.Title == QStringLiteral("Numbered File Name"))
+                boxes << r.Text;
+        messages->Seen.clear();
+        return boxes;
+    };
+    EXPECT_EQ(said(), QStringList{QStringLiteral("These pages are saved under numbered names, since a file of the project "
+                                                 "folder or an open page has the name already; no file is replaced:\n"
+                                                 "\"BH1\" -> BH1 (2).ldat8\n\"BH2\" -> BH2 (2).ldat8")});
+
+    // The pages closed, their files stay taken; the LAS wizard's Finish road.
+    for (TPageForm *form : window->FindAllForms(TPage::pEditor))
+        if (form != caller)
+            form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QString las = dir.filePath(QStringLiteral("bh1.las"));
+    QString text = QString::fromUtf8(test::ReadBytes(test::FixturePath(QStringLiteral("las/las20_basic.las"))));
+    text.replace(QStringLiteral("QUILLAN CREEK 4-17"), QStringLiteral("bh1"));
+    test::WriteBytes(las, text.toUtf8());
+    test::DriveNextModal([&](QWidget *modal) {
+        auto *wizard = qobject_cast<TLASWrImport3Dlg *>(modal);
+        ASSERT_NE(wizard, nullptr);
+        wizard->edFile->SetFilename(las);
+        wizard->rbNewEditor->setChecked(true);
+        wizard->SectionFrames().at(0)->btnColAll->click();
+        while (wizard->btnNext->text() != QStringLiteral("Finish"))
+            wizard->Next();
+        wizard->btnNext->click();
+    });
+    caller->NamedAction(QStringLiteral("miLASImport"))->trigger();
+    EXPECT_EQ(saveNewPages(), QStringList{"bh1 > bh1 (3).ldat8"});
+    EXPECT_EQ(said(), QStringList{QStringLiteral("These pages are saved under numbered names, since a file of the project "
+                                                 "folder or an open page has the name already; no file is replaced:\n"
+                                                 "\"bh1\" -> bh1 (3).ldat8")});
+    for (const auto &[name, bytes] : earlier)
+        EXPECT_EQ(test::ReadBytes(dir.filePath(name)), bytes) << name.toStdString();
+}
+
 TEST_F(ImportedDataSource, WorkbookImportsSaveUnderTheBoreholeMadeClean)
 {
     const QString path = dir.filePath(QStringLiteral("wells.xlsx"));

@@ -12,10 +12,12 @@
 #include "foundation/dn_files_os.h"
 #include "foundation/dn_text.h"
 #include "foundation/dna.h"
+#include "foundation/error_obj.h"
 #include "foundation/exception_message.h"
 #include "foundation/exceptions.h"
 #include "foundation/history_list.h"
 #include "foundation/job_feedback.h"
+#include "foundation/logger_inf.h"
 #include "foundation/message_service.h"
 #include "foundation/zaruro.h"
 
@@ -410,6 +412,14 @@ QString sourceKey(const QString &source) { return QDir::cleanPath(source).toCase
 
 TImportedSources::TImportedSources() : fFolder(DNA ? DNA->ProjectFolder : QString())
 {
+    // A file of the folder is taken whatever made it: an earlier import saved,
+    // a file copied in by hand, a folder of that name.
+    if (!fFolder.isEmpty()) {
+        const QDir folder(fFolder);
+        for (const QString &entry :
+             folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+            fTaken.insert(sourceKey(folder.filePath(entry)));
+    }
     if (IPageShell *shell = Wr8MainFrm()) {
         for (TPageForm *form : shell->FindAllForms(TPage::pEditor)) {
             if (const auto *page = dynamic_cast<const IDataEditorPage *>(form); page && !page->DataSource().isEmpty())
@@ -421,10 +431,40 @@ TImportedSources::TImportedSources() : fFolder(DNA ? DNA->ProjectFolder : QStrin
 QString TImportedSources::Take(const QString &name)
 {
     QString source = ImportedDataSource(fFolder, name);
-    for (int n = 2; fTaken.contains(sourceKey(source)); ++n)
+    bool numbered = false;
+    for (int n = 2; fTaken.contains(sourceKey(source)); ++n) {
         source = ImportedDataSource(fFolder, QStringLiteral("%1 (%2)").arg(name).arg(n));
+        numbered = true;
+    }
     fTaken.insert(sourceKey(source));
+    if (numbered)
+        fNumbered << QStringLiteral("\"%1\" -> %2").arg(name, ExtractFileName(source));
     return source;
+}
+
+void TImportedSources::SayNumbered() const
+{
+    if (fNumbered.isEmpty())
+        return;
+    const QString caption = QStringLiteral("Numbered File Name");
+    for (const QString &line : fNumbered) {
+        const QString msg = QStringLiteral("%1: a file of the project folder or an open page has the name; the page "
+                                           "is saved under the numbered name.")
+                                .arg(line);
+        try {
+            if (ErrorObj())
+                ErrorObj()->LogError(esInformation, caption, msg);
+            else if (Logger)
+                Logger->Add(msg);
+        } catch (const Exception &) {
+            // A log that cannot be written takes nothing from the box.
+        }
+    }
+    AskUser(TMsgDlgType::mtInformation, caption,
+            QStringLiteral("These pages are saved under numbered names, since a file of the project folder or an open "
+                           "page has the name already; no file is replaced:\n%1")
+                .arg(fNumbered.join(QLatin1Char('\n'))),
+            mbOK);
 }
 
 void CloseJobPages(const QList<TDataEditorFrm *> &pages)

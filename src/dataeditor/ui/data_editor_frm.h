@@ -205,20 +205,28 @@ TDataEditorFrm *OpenDataSetInNewPage(std::unique_ptr<TWRDataModule> data, const 
 void CloseJobPages(const QList<TDataEditorFrm *> &pages);
 
 // The files the pages of an import are saved as: a data set's name made a file
-// name in the project folder (ImportedDataSource), or, where that is already the
-// file of an editor page (one open before, or one the import opened: two ids may
-// make one file name), the first free "name (n)": two pages never save into one
-// file. Names compare as the file names they make, letter case ignored.
+// name in the project folder (ImportedDataSource), or, where a file of the folder
+// already has that name, or an editor page saves there (one open before, or one
+// the import opened: two ids may make one file name), the first free "name (n)":
+// a page never saves over a file it was not read from, and two pages never save
+// into one file. Names compare as the file names they make, letter case ignored.
 class TImportedSources {
 public:
-    // Takes the files of the editor pages open now.
+    // Takes the files of the project folder and of the editor pages open now.
     TImportedSources();
     // The source of a new page for the data set of that name, taken.
     QString Take(const QString &name);
+    // "name" -> file of each data set Take gave a numbered name, in order.
+    QStringList Numbered() const { return fNumbered; }
+    // Says the numbered names, when there are any: each in the import's log
+    // (ErrorObj, else the logger) and all in one box whatever the data warnings,
+    // since they tell where the pages will be saved.
+    void SayNumbered() const;
 
 private:
     QString fFolder;
     QSet<QString> fTaken;
+    QStringList fNumbered;
 };
 
 // The data editor's page factory, registered by RegisterDataEditor.

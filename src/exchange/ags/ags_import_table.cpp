@@ -466,7 +466,10 @@ void TImportTable::ImportData(IJobFeedback &feedback)
     // Said on the first pass only: every pass meets the same rows.
     TSkippedRows unknown(QStringLiteral("Unknown Borehole"), fImportTable,
                          QStringLiteral("the borehole is not in the location group"));
-    TSkippedRows unnamed(QStringLiteral("Missing Borehole"), fImportTable, QStringLiteral("the row names no borehole"));
+    const QString keyHeading = block.ColTitles.value(refColumn);
+    TSkippedRows unnamed(QStringLiteral("Missing Borehole"), fImportTable,
+                         keyHeading.isEmpty() ? QStringLiteral("the row names no borehole")
+                                              : QStringLiteral("the row names no borehole (its %1 is empty)").arg(keyHeading));
     // A depth the savers cannot read as a number stays in its cell as text, where
     // no depth column finds it.
     TSkippedRows notDepths(QStringLiteral("Not a Number"), fImportTable, QStringLiteral("the depth is not a number"),
@@ -476,6 +479,8 @@ void TImportTable::ImportData(IJobFeedback &feedback)
     for (const auto &transform : transforms)
         isDepth.push_back(dynamic_cast<const TImportDepthTransform *>(transform.get()) != nullptr);
     TRowProgress progress(feedback, passes * block.LineCount());
+    const auto *lines = dynamic_cast<const TInputBlockAgs *>(&block);
+    const auto lineOf = [lines](int row) { return lines ? lines->RowLine(row) : 0; };
     for (int pass = 1; pass <= passes; ++pass) {
         const TImportValueTransform *value = valueGroups.empty() ? nullptr : valueGroups[std::size_t(pass - 1)];
         QString previous;
@@ -483,15 +488,22 @@ void TImportTable::ImportData(IJobFeedback &feedback)
         TBaseDataList *list = nullptr;
         for (int row = 0; row < block.LineCount(); ++row) {
             const QString reference = block.Cell(row, refColumn);
-            // A row naming no borehole stays with the rows before it.
-            if (!reference.isEmpty() && (dataSet == nullptr || reference.compare(previous, Qt::CaseInsensitive) != 0)) {
+            // Every data row names its borehole: one that names none belongs to no
+            // borehole, not to the one of the rows before it.
+            if (reference.trimmed().isEmpty()) {
+                if (pass == 1)
+                    unnamed.Add(row, QString(), lineOf(row));
+                progress.RowDone();
+                continue;
+            }
+            if (dataSet == nullptr || reference.compare(previous, Qt::CaseInsensitive) != 0) {
                 previous = reference;
                 list = nullptr;
                 dataSet = boreholes.Find(reference);
             }
             if (!dataSet) {
                 if (pass == 1)
-                    (reference.isEmpty() ? unnamed : unknown).Add(row, reference);
+                    unknown.Add(row, reference, lineOf(row));
                 progress.RowDone();
                 continue;
             }
@@ -508,7 +520,8 @@ void TImportTable::ImportData(IJobFeedback &feedback)
                 const QString value = transform.ASGValue(block, row);
                 double depth = 0;
                 if (pass == 1 && isDepth[t] && !value.trimmed().isEmpty() && !TryStrToFloatFmt(value, depth, format))
-                    notDepths.Add(row, QStringLiteral("%1, %2 \"%3\"").arg(block.Cell(row, refColumn), transform.AGSField, value));
+                    notDepths.Add(row, QStringLiteral("%1, %2 \"%3\"").arg(block.Cell(row, refColumn), transform.AGSField, value),
+                                  lineOf(row));
                 setRecordValue(record, transform.WrField, value);
             }
             saver->WriteData(record, *list, format);
@@ -652,6 +665,8 @@ void TImportLocTable::ImportData(IJobFeedback &feedback)
     feedback.Step(QStringLiteral("Importing group ") + fImportTable);
     TRowProgress progress(feedback, block.LineCount());
     const int refColumn = ReferenceColumnOf(block, FieldMap, Control->Reader->BhRefName);
+    const auto *lines = dynamic_cast<const TInputBlockAgs *>(&block);
+    const auto lineOf = [lines](int row) { return lines ? lines->RowLine(row) : 0; };
     // A coordinate in another number form (a decimal comma, a unit after it) would
     // otherwise become 0 unnoticed; an empty cell is 0 without a word.
     TSkippedRows notNumbers(QStringLiteral("Not a Number"), fImportTable, QStringLiteral("the text is not a number"),
@@ -664,8 +679,10 @@ void TImportLocTable::ImportData(IJobFeedback &feedback)
         if (!TryStrToFloatFmt(text, value, format)) {
             value = 0;
             if (!text.trimmed().isEmpty())
-                notNumbers.Add(row, QStringLiteral("%1, %2 \"%3\"")
-                                        .arg(block.Cell(row, refColumn), block.ColTitles.value(column), text));
+                notNumbers.Add(row,
+                               QStringLiteral("%1, %2 \"%3\"")
+                                   .arg(block.Cell(row, refColumn), block.ColTitles.value(column), text),
+                               lineOf(row));
         }
         return value;
     };
@@ -678,19 +695,18 @@ void TImportLocTable::ImportData(IJobFeedback &feedback)
     KeyHeading = block.ColTitles.value(refColumn);
     TSkippedRows unnamed(QStringLiteral("Missing Borehole"), fImportTable,
                          QStringLiteral("the row names no borehole (its %1 is empty)").arg(KeyHeading));
-    const auto *lines = dynamic_cast<const TInputBlockAgs *>(&block);
     UnnamedRows = 0;
     QSet<QString> made;
     for (int row = 0; row < block.LineCount(); ++row) {
         const QString name = block.Cell(row, refColumn);
         if (name.trimmed().isEmpty()) {
-            unnamed.Add(row, QString(), lines ? lines->RowLine(row) : 0);
+            unnamed.Add(row, QString(), lineOf(row));
             ++UnnamedRows;
             progress.RowDone();
             continue;
         }
         if (made.contains(name.toCaseFolded())) {
-            repeated.Add(row, name);
+            repeated.Add(row, name, lineOf(row));
             progress.RowDone();
             continue;
         }

@@ -443,10 +443,12 @@ void TAGSReader::FinishBlock()
     const TNamedRows shortRows = std::exchange(fShortRows, {});
     const TNamedRows contRows = std::exchange(fContRows, {});
     const TNamedRows unknownRows = std::exchange(fUnknownRows, {});
+    const TNamedRows unquotedRows = std::exchange(fUnquotedRows, {});
     const QString unknownRole = std::exchange(fUnknownRole, {});
     fStrayQuotes = 0;
     fStrayRows = {};
-    if ((stray == 0 && longRows.Rows == 0 && shortRows.Rows == 0 && contRows.Rows == 0 && unknownRows.Rows == 0)
+    if ((stray == 0 && longRows.Rows == 0 && shortRows.Rows == 0 && contRows.Rows == 0 && unknownRows.Rows == 0
+         && unquotedRows.Rows == 0)
         || fQuiet || fRepairsReported.contains(fBlock->Name.toUpper()))
         return;
     fRepairsReported.insert(fBlock->Name.toUpper());
@@ -478,6 +480,12 @@ void TAGSReader::FinishBlock()
                    .arg(fBlock->Name)
                    .arg(fBlock->ColCount)
                    .arg(contRows.Text()));
+    if (unquotedRows.Rows > 0)
+        Report(esError, QStringLiteral("Damaged Row"),
+               QStringLiteral("%1 line(s) of group '%2' do not begin with a double quote, as every row does (%3); "
+                              "they are not imported.")
+                   .arg(unquotedRows.Rows)
+                   .arg(fBlock->Name, unquotedRows.Text()));
     if (unknownRows.Rows > 0)
         Report(esError, QStringLiteral("Data Descriptor"),
                QStringLiteral("%1 row(s) of group '%2' begin with none of GROUP, HEADING, UNIT, TYPE and DATA (%3; "
@@ -572,6 +580,8 @@ bool TAGSReader::ReadGroupRow(QString &row)
         }
         if (row.startsWith(QLatin1Char('"')))
             return true;
+        if (ReadData)
+            fUnquotedRows.Add(fRowStart + 1);
     }
     return false;
 }
@@ -1263,8 +1273,10 @@ void TAGS3Reader::takeRow(const QString &row)
             return;
         if (b.LineCount() == 0) {
             Report(esWarning, QStringLiteral("AGS Continuation"),
-                   QStringLiteral("A <CONT> row of group '%1' comes before its first data row; it is skipped.")
-                       .arg(b.Name));
+                   QStringLiteral("A <CONT> row of group '%1' comes before its first data row (line %2); it is "
+                                  "skipped.")
+                       .arg(b.Name)
+                       .arg(fRowStart + 1));
             return;
         }
         CheckContRow(fields);

@@ -138,7 +138,8 @@ protected:
     bool ReadRow(QString &row);
     // The next row of the group being read that begins with a quote; false at
     // the end of the file, or at the next group's header with the reader
-    // positioned before it.
+    // positioned before it. A line that begins with anything else is passed
+    // over and named in the group's report.
     bool ReadGroupRow(QString &row);
     // The fields of a row of the block being read; undoubled quotes kept in its
     // values are counted for the group's report. A value longer than
@@ -244,6 +245,9 @@ private:
     TNamedRows fShortRows;
     // Continuation rows with more or fewer values than headings.
     TNamedRows fContRows;
+    // Lines inside the group that begin with no quote (a row that lost its first
+    // quote, bytes before it): no row of the group can be read from them.
+    TNamedRows fUnquotedRows;
     // Rows of no known role, and the role the first of them gives.
     TNamedRows fUnknownRows;
     QString fUnknownRole;

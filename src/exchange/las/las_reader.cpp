@@ -858,6 +858,8 @@ void TLASReader::ParseVarLine(TLASSection *section, const QString &line, TLineTe
     if (!section)
         return;
     TLASVar var = ParseHeaderLine(line, section->SectionType, text);
+    if (section->SectionType == lasColumnDef && var.Name().isEmpty())
+        nameUnnamedCurve(*section, var);
     if (section->Title.compare(QLatin1String("Well"), Qt::CaseInsensitive) == 0) {
         if (var.NameIs(QLatin1StringView("DATE")))
             var.FormatType = lasDate;
@@ -866,6 +868,21 @@ void TLASReader::ParseVarLine(TLASSection *section, const QString &line, TLineTe
             var.FormatType = lasDMS;
     }
     section->Add(std::move(var));
+}
+
+void TLASReader::nameUnnamedCurve(const TLASSection &section, TLASVar &var)
+{
+    // Named after its column; a name a line before already gives is numbered.
+    const int column = section.Count() + 1;
+    QString name = QStringLiteral("Curve %1").arg(column);
+    TLASVar *taken = nullptr;
+    for (int n = 2; section.FindVar(name, 0, taken); ++n)
+        name = QStringLiteral("Curve %1 (%2)").arg(column).arg(n);
+    var.SetName(name);
+    WarnOfData(QStringLiteral(", line %1: the curve line of column %2 has no mnemonic; the curve is named \"%3\".")
+                   .arg(fFileCntr + 1)
+                   .arg(column)
+                   .arg(name));
 }
 
 TLASSection *TLASReader::WellSection() const

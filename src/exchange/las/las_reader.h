@@ -369,6 +369,9 @@ private:
     void ParseChannels(const QString &text, TLASVar &var) const;
     void ParseVersionLine(const QString &line, TLineText text);
     void ParseVarLine(TLASSection *section, const QString &line, TLineText text);
+    // A curve line without a mnemonic: named after its column ("Curve 5"), so
+    // the wizard can show it and the import name its table, and said.
+    void nameUnnamedCurve(const TLASSection &section, TLASVar &var);
     TLASSection *WellSection() const;
     void SwapWellValues();
     void ReadWellInfo();

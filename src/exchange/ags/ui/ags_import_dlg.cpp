@@ -598,8 +598,10 @@ void ImportAGSFile(TDataEditorFrm &, const QString &)
     }
     // The keywords of the import are the user's once its boreholes are: a Cancel
     // leaves the keyword file as it was.
-    if (whole)
+    if (whole) {
         wizard->SaveKeywords();
+        sources.SayNumbered();
+    }
     wizard.reset();
 }
 

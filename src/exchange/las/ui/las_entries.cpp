@@ -28,15 +28,22 @@ void RunLASImport(TDataEditorFrm &editor, const QString &)
         // The page the import started from holds what it held: nothing to save there.
         editor.NoteDataSetUntouched();
         // The WELL value names the data set; its file name is made safe.
-        const QString source = TImportedSources().Take(fresh->Name);
+        TImportedSources sources;
+        const QString source = sources.Take(fresh->Name);
         const TKeyFileSave keywords = wizard.TakeKeywordSave();
-        const TStatusOperation job;
-        try {
-            if (OpenDataSetInNewPage(std::move(fresh), source, true))
-                WriteImportKeywords(keywords);
-        } catch (const EZaruroAbort &) {
-            ShowCancelledMessage(cancelled);
+        bool opened = false;
+        {
+            const TStatusOperation job;
+            try {
+                opened = OpenDataSetInNewPage(std::move(fresh), source, true) != nullptr;
+                if (opened)
+                    WriteImportKeywords(keywords);
+            } catch (const EZaruroAbort &) {
+                ShowCancelledMessage(cancelled);
+            }
         }
+        if (opened)
+            sources.SayNumbered();
         return;
     }
     editor.HoldDataSetChange(wizard.TakeOpenChange(), cancelled);

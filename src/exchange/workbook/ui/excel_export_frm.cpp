@@ -270,6 +270,8 @@ void ImportFromExcel(const QString &fileName)
     // The boreholes come as one: a Cancel while their pages are made takes back
     // those already opened.
     QList<TDataEditorFrm *> opened;
+    TImportedSources sources;
+    bool whole = false;
     try {
         const TStatusOperation operation;
         const bool read = importer.ImportSheets(StatusWindowFeedback());
@@ -278,7 +280,8 @@ void ImportFromExcel(const QString &fileName)
             ErrorBox(QString(), importer.Error);
         } else if (IPageShell *shell = Wr8MainFrm()) {
             shell->CloseEmptyEditor();
-            TImportedSources sources;
+            // Taken once the empty page has gone: its file is free again.
+            sources = TImportedSources();
             for (std::unique_ptr<TWRDataModule> &dataSet : importer.TakeDataSets()) {
                 // The name comes from a cell: as a file name it must not reach
                 // into other folders when the page is saved.
@@ -288,6 +291,7 @@ void ImportFromExcel(const QString &fileName)
                     break;
                 opened << page;
             }
+            whole = true;
         }
     } catch (const EZaruroAbort &) {
         CloseJobPages(opened);
@@ -301,6 +305,8 @@ void ImportFromExcel(const QString &fileName)
         // Nothing of the import may reach the event loop.
         ErrorBox(QString(), CaughtExceptionMessage(NoMemoryToReadText(fileName)));
     }
+    if (whole)
+        sources.SayNumbered();
     if (reporter.ErrorCount > 0 && YesNoBox(QString(), QStringLiteral("Do you wish to review the log file?"))) {
         reporter.CloseErrFile();
         ShellOpen(logPath);
