@@ -163,9 +163,13 @@ void TBaseGridModel::FitColumn(int col)
 
 void TBaseGridModel::storeAt(int col, qint32 slot, QStringView value, bool emptyRow)
 {
-    const TCellText empty = emptyRow ? EmptyMarkText : 0;
-    if (value.isEmpty() && cellAt(col, slot) == empty)
-        return;
+    TCellText empty = 0;
+    if (value.isEmpty()) {
+        const TCellText old = cellAt(col, slot);
+        empty = emptyRow || old != 0 ? EmptyMarkText : 0;
+        if (old == empty)
+            return;
+    }
     TCellText &handle = cellRef(col, slot);
     fTexts.Release(handle);
     handle = value.isEmpty() ? empty : fTexts.Store(value);
@@ -258,6 +262,19 @@ void TBaseGridModel::SetEmptyRowCell(int col, int row)
     if (cellAt(col, slot) == EmptyMarkText)
         return;
     storeAt(col, slot, QStringView(), true);
+    cellChanged(col, row);
+}
+
+void TBaseGridModel::ClearCell(int col, int row)
+{
+    if (!inGrid(col, row))
+        indexError();
+    const qint32 slot = fRowSlots[size_t(row)];
+    if (cellAt(col, slot) == 0)
+        return;
+    TCellText &handle = cellRef(col, slot);
+    fTexts.Release(handle);
+    handle = 0;
     cellChanged(col, row);
 }
 

@@ -73,11 +73,19 @@ public:
     // The cell holds no text (outside the grid too); reads no text.
     bool CellIsEmpty(int col, int row) const;
     // The cell holds no text but stands for a row of its column's table that has
-    // no value, as SetEmptyRowCell wrote it; a text written into it ends that.
+    // no value (a null): SetEmptyRowCell wrote it so, or a text in it was emptied.
+    // A text written into it ends that.
     bool CellIsEmptyRow(int col, int row) const;
+    // The cell holds no text and stands for no row: nothing was written into it,
+    // or ClearCell made it so (outside the grid too).
+    bool CellIsBlank(int col, int row) const { return !inGrid(col, row) || cell(col, row) == 0; }
     // Writes the cell empty as a row of its column's table without a value,
     // leaving Modified alone; throws EInvalidGridOperation outside the grid.
     void SetEmptyRowCell(int col, int row);
+    // Makes the cell blank, as a cell nothing was written into: for a program
+    // that lays out rows anew or gives back what a cell was. Leaves Modified
+    // alone; throws EInvalidGridOperation outside the grid.
+    void ClearCell(int col, int row);
     // The cell holds exactly that text (outside the grid: the empty text); makes
     // no copy.
     bool CellEquals(int col, int row, QStringView text) const;
@@ -87,7 +95,11 @@ public:
     // next changes, and no longer than room.
     bool CellLatin1(int col, int row, QLatin1StringView &text, TGridTextPool::TInlineRoom &room) const;
     // Writes a cell as the program does, leaving Modified alone; throws
-    // EInvalidGridOperation outside the grid.
+    // EInvalidGridOperation outside the grid. An empty text written over a text
+    // leaves the cell a row of its column's table without a value: a reading the
+    // user empties (Delete, Cut, a paste, a column tool, the cell's editor) is
+    // still a row of its curve, one without a value, and the curve breaks there.
+    // A blank cell written empty stays blank.
     void SetCells(int col, int row, QStringView value);
     void SetCells(int col, int row, const QString &value) { SetCells(col, row, QStringView(value)); }
     // Moves the cells of row from into row to and leaves row from empty, as writing
@@ -273,8 +285,8 @@ private:
     TCellText cell(int col, int row) const { return cellAt(col, fRowSlots[size_t(row)]); }
     // The handle at the slot, the column made long enough to hold it.
     TCellText &cellRef(int col, qint32 slot);
-    // Writes a cell's handle, letting its old text go; an empty value with
-    // emptyRow writes the empty row's mark.
+    // Writes a cell's handle, letting its old text go; an empty value writes the
+    // empty row's mark with emptyRow or over a text, and keeps a blank cell blank.
     void storeAt(int col, qint32 slot, QStringView value, bool emptyRow = false);
     static bool isEmptyText(TCellText handle) { return handle == 0 || handle == EmptyMarkText; }
     // A slot for a new row: one let go before, or a new one; empty in every column.

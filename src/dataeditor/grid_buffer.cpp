@@ -1,6 +1,7 @@
 #include "dataeditor/grid_buffer.h"
 
 #include "dataeditor/base_grid_model.h"
+#include "dataeditor/grid_row_tools.h"
 #include "foundation/dn_files_os.h"
 #include "foundation/dn_html_convert.h"
 #include "foundation/message_service.h"
@@ -191,10 +192,16 @@ void TGridBuffer::writeCells(const TGridObject &object, TGridRect &selection, bo
     const int left = useNewLocation ? selection.Left : object.Selection.Left;
     const int top = useNewLocation ? selection.Top : object.Selection.Top;
     TBaseGridModel::TUpdate update(fGrid);
+    // Each cell as it was: a cell that held nothing is blank again, not a row
+    // without a value.
     for (int r = 0; r < object.BufferRow; ++r) {
         for (int c = 0; c < object.BufferCol; ++c) {
             ensureCell(left + c, top + r, 100);
-            fGrid.SetCells(left + c, top + r, object.Cells[size_t(r) * size_t(object.BufferCol) + size_t(c)]);
+            const QString &text = object.Cells[size_t(r) * size_t(object.BufferCol) + size_t(c)];
+            if (text.isEmpty())
+                fGrid.ClearCell(left + c, top + r);
+            else
+                fGrid.SetCells(left + c, top + r, text);
         }
     }
     for (const qint32 at : object.EmptyRowCells)
@@ -320,11 +327,38 @@ void TGridBuffer::Delete(const TGridRect &selection)
     DeleteBlock(selection);
 }
 
+int TGridBuffer::InsertRows(int start, int count, const TGridRect &selection)
+{
+    TBaseGridModel::TUpdate update(fGrid);
+    TGridObject entry;
+    entry.Source = QStringLiteral("Insert Rows");
+    entry.Selection = {0, std::max(start, TBaseGridModel::FixedRows), 0, std::max(start, TBaseGridModel::FixedRows)};
+    entry.InsertedRows = std::max(count, 0);
+    entry.Counter = qint32(GridStack.size()) + 1;
+    start = wm::InsertRows(fGrid, start, count);
+    if (count > 0)
+        GridStack.push_back(std::move(entry));
+    // The buffer is a snapshot again, so typing next pushes cells, not the rows.
+    Snapshot(selection);
+    return start;
+}
+
 void TGridBuffer::Undo(TGridRect &selection)
 {
     TBaseGridModel::TUpdate update(fGrid);
     for (int pass = 0; pass < 2; ++pass) {
         PopToBuffer();
+        if (GridObj.InsertedRows > 0) {
+            const int top = GridObj.Selection.Top;
+            RemoveInsertedRows(fGrid, top, GridObj.InsertedRows);
+            // What an Undo with an empty stack writes back is this snapshot, not
+            // the rows again.
+            const int row = std::min(top, fGrid.RowCount() - 1);
+            selection = {0, row, 0, row};
+            GridObj.InsertedRows = 0;
+            fillFromGrid(GridObj, selection);
+            break;
+        }
         Paste(selection, false, false);
         const bool pasteAfterCut = (GridObj.Kb == kbCtrlV || GridObj.Kb == kbShiftInsert) &&
                                    (GridObj.LastKb == kbShiftDelete || GridObj.LastKb == kbCtrlC ||

@@ -58,6 +58,9 @@ public:
     // The places in Cells of the cells that were a curve's row without a
     // value: an empty text alone would give the row back as no row at all.
     std::vector<qint32> EmptyRowCells;
+    // The rows the operation inserted before Selection.Top's row; Undo takes
+    // them out again instead of writing cells.
+    qint32 InsertedRows = 0;
 
     // LastKb takes Kb, then Kb takes the key.
     void SaveKey(quint16 key)
@@ -123,6 +126,9 @@ public:
     void Paste(TGridRect &selection, bool fromClipboard, bool useNewLocation);
     // Empties the selected cells; Modified becomes true.
     void DeleteBlock(const TGridRect &selection);
+    // Inserts count empty rows before row start as InsertRows does, undoably;
+    // the buffer then holds the selection's snapshot. Returns the start used.
+    int InsertRows(int start, int count, const TGridRect &selection);
 
     // ---- The edit actions on a grid ----
     void Cut(const TGridRect &selection);

@@ -313,14 +313,21 @@ bool ResampleData(TBaseGridModel &grid, bool intervalPage, const TResampleOption
         std::max<qint64>(qint64(n) + 1, valueCols > 0 || targetCount > 0 ? targetCount + 1 : 0) + 1;
     TBaseGridModel::TUpdate update(grid);
     grid.SetRowCount(int(std::max<qint64>(newRows, rows)));
+    // The page's rows are laid out anew: a cell the new rows give no text is no
+    // row of anything, whatever the old row at its place held.
+    const auto write = [&grid](int c, int r, bool has, const auto &text) {
+        if (has)
+            grid.SetCells(c, r, text());
+        else
+            grid.ClearCell(c, r);
+    };
     for (int r = FirstDataRow; r < grid.RowCount(); ++r) {
         const qint64 t = r - FirstDataRow;
-        grid.SetCells(0, r, t < targetCount ? ToolNumberText(targets[size_t(t)] * direction, options.Decimals)
-                                            : QString());
+        write(0, r, t < targetCount, [&] { return ToolNumberText(targets[size_t(t)] * direction, options.Decimals); });
         if (intervalPage && cols > 1)
-            grid.SetCells(1, r, t < targetCount
-                                    ? ToolNumberText((firstKey - double(t + 1) * step) * direction, options.Decimals)
-                                    : QString());
+            write(1, r, t < targetCount, [&] {
+                return ToolNumberText((firstKey - double(t + 1) * step) * direction, options.Decimals);
+            });
     }
     std::vector<double> results(targets.size());
     for (int c = 0; c < valueCols; ++c) {
@@ -334,7 +341,7 @@ bool ResampleData(TBaseGridModel &grid, bool intervalPage, const TResampleOption
         for (int r = FirstDataRow; r < grid.RowCount(); ++r) {
             const qint64 t = r - FirstDataRow;
             const bool has = t < targetCount && results[size_t(t)] > MissingValue;
-            grid.SetCells(fixedCols + c, r, has ? ToolNumberText(results[size_t(t)], options.Decimals) : QString());
+            write(fixedCols + c, r, has, [&] { return ToolNumberText(results[size_t(t)], options.Decimals); });
         }
     }
     grid.SetRowCount(int(newRows));

@@ -33,6 +33,7 @@ class TCellForms;
 class TPackedPoints;
 class TPackedRoom;
 class TPageDepths;
+class TPageRows;
 class TldBase;
 class TldBaseList;
 class TWRDataModule;
@@ -180,7 +181,9 @@ public:
     // for a row of another class, which is not shown.
     virtual bool RowTexts(const TBaseData &row, TKeyTexts &keys, QString &value) const = 0;
     // The row grid row r gives for the value column c; null when the kind makes
-    // none for it.
+    // none for it. Asked only where the row is one of the column's table (or, for
+    // a kind that makes one for every grid row, at every row); the kind's own
+    // test (keep) then decides whether it stays.
     virtual std::unique_ptr<TBaseData> RowFromCells(const TBaseGridModel &grid, int r, int c) const = 0;
 
     // Where a load keeps the depth texts of packed curves; none: each is made anew.
@@ -193,11 +196,13 @@ protected:
     QString keyTitle() const;
     // The kind's row is worth keeping.
     virtual bool keep(const TBaseData &row) const;
+    // Every row made from a grid row, a row of the column's table or not.
+    virtual bool rowForEveryGridRow() const { return false; }
     // Writes the rows of value column c into the empty curve list as packed rows
     // over the page's depths, their values in the column's part of the page's
     // room, each cell with the form that gives back the cell its row would hold;
     // false, and the list left as it was, when the list is no empty curve.
-    bool fillPacked(const TBaseGridModel &grid, int c, const TPageDepths &depths,
+    bool fillPacked(const TBaseGridModel &grid, int c, const TPageDepths &depths, const TPageRows &rows,
                     const std::shared_ptr<TPackedRoom> &room, TBaseDataList &list) const;
 };
 
@@ -248,8 +253,6 @@ public:
 
 protected:
     explicit TLoadIntervalText(TWRData kind) : TLoadGrouped(kind) {}
-    // Every row made from a grid row, a value or not.
-    virtual bool rowForEveryGridRow() const { return false; }
     bool keep(const TBaseData &row) const override;
 };
 

@@ -13,10 +13,11 @@ namespace {
 
 constexpr int FirstDataRow = TBaseGridModel::FixedRows;
 
+// A row taken away leaves nothing behind: no cell of it is any table's row.
 void clearRow(TBaseGridModel &grid, int row)
 {
     for (int c = 0; c < grid.ColCount(); ++c)
-        grid.SetCells(c, row, QString());
+        grid.ClearCell(c, row);
 }
 
 } // namespace
@@ -45,6 +46,18 @@ int InsertRows(TBaseGridModel &grid, int start, int count)
     for (int r = grid.RowCount() - 1; r >= start + count; --r)
         grid.MoveRowCells(r - count, r);
     return start;
+}
+
+void RemoveInsertedRows(TBaseGridModel &grid, int start, int count)
+{
+    const int rows = grid.RowCount();
+    count = std::min(count, rows - start);
+    if (start < FirstDataRow || count <= 0)
+        return;
+    TBaseGridModel::TUpdate update(grid);
+    for (int r = start; r + count < rows; ++r)
+        grid.MoveRowCells(r + count, r);
+    grid.SetRowCount(rows - count);
 }
 
 int DeleteRows(TBaseGridModel &grid, int start, int count)

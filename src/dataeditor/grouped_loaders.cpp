@@ -311,19 +311,6 @@ public:
         fForms.AppendOdd(std::move(cell));
         return number;
     }
-    // Whether the cell is a row of its curve: it holds more than blanks, or it
-    // stands for a row the curve had without a value (a null) as its page was
-    // filled and nobody wrote into it since.
-    static bool IsRow(const TBaseGridModel &grid, int c, int r)
-    {
-        if (grid.CellIsEmpty(c, r))
-            return grid.CellIsEmptyRow(c, r);
-        QLatin1StringView text;
-        TGridTextPool::TInlineRoom room;
-        if (grid.CellLatin1(c, r, text, room))
-            return !text.trimmed().isEmpty();
-        return !trimmedCell(grid, c, r).isEmpty();
-    }
     bool Shortest() const { return fShortest; }
     TCellForms TakeForms()
     {
@@ -362,6 +349,58 @@ public:
     std::shared_ptr<const TCellForms> Forms;
     // Every depth in its shortest form.
     bool Shortest = false;
+};
+
+// Which grid rows of a grouped page are rows of which of its tables. A table's
+// cell that holds a text, or stands for a row without a value (a null, as its
+// table had it or as the user left it by emptying a reading), is a row of that
+// table. A row where no table has such a cell, but whose keys hold something (a
+// depth typed or filled in, an interval's top and base), is a row the user made
+// before any value: a row without a value of every table of the page. Any other
+// row of the page is nothing of the table: on a page of curves at different
+// depths, a depth that is only another curve's row is nothing of this one. The
+// row made then stands or falls by its kind's own test (Validate).
+class TPageRows {
+public:
+    TPageRows(const TBaseGridModel &grid, int fixed) : fGrid(grid), fFixed(fixed) {}
+
+    bool IsRowOf(int c, int r) const
+    {
+        if (!fGrid.CellIsBlank(c, r))
+            return true;
+        // Asked only at a blank cell: a page whose tables share their rows asks
+        // nothing more of its rows.
+        if (fNone.empty())
+            fNone.assign(size_t(fGrid.RowCount()), Unknown);
+        quint8 &none = fNone[size_t(r)];
+        if (none == Unknown)
+            none = hasKeys(r) && !anyTableRow(r) ? Yes : No;
+        return none == Yes;
+    }
+
+private:
+    enum : quint8 { Unknown, Yes, No };
+
+    bool hasKeys(int r) const
+    {
+        for (int k = 0; k < fFixed; ++k) {
+            if (!fGrid.CellIsEmpty(k, r))
+                return true;
+        }
+        return false;
+    }
+    bool anyTableRow(int r) const
+    {
+        for (int c = fFixed; c < fGrid.ColCount(); ++c) {
+            if (!fGrid.CellIsBlank(c, r))
+                return true;
+        }
+        return false;
+    }
+
+    const TBaseGridModel &fGrid;
+    const int fFixed;
+    mutable std::vector<quint8> fNone;  // by grid row: no table has a row there
 };
 
 // ---- Shared ----
@@ -488,6 +527,7 @@ void TLoadGrouped::FillListDataSheet(const QString &caption, TWRDataModule &data
     std::unique_ptr<const TPageDepths> depths;
     if (copyData && fType == wrPoint)
         depths = std::make_unique<const TPageDepths>(grid);
+    const TPageRows rows(grid, fixed);
     // Their values side by side in one block: fresh memory taken a page at a time
     // can cost more than the save's own work.
     std::shared_ptr<TPackedRoom> room;
@@ -516,7 +556,7 @@ void TLoadGrouped::FillListDataSheet(const QString &caption, TWRDataModule &data
         }
         if (!copyData)
             continue;
-        if (depths && fillPacked(grid, c, *depths, room, *list)) {
+        if (depths && fillPacked(grid, c, *depths, rows, room, *list)) {
             // A short curve made here goes beside the ones before it: a page of
             // 100,000 of them would otherwise make as many table objects.
             const int last = dataSet.Count() - 1;
@@ -528,6 +568,8 @@ void TLoadGrouped::FillListDataSheet(const QString &caption, TWRDataModule &data
         for (int r = TBaseGridModel::FixedRows; r < grid.RowCount(); ++r) {
             TTableRowProgress::Report(qint64(c - fixed) * grid.RowCount() + r,
                                       qint64(grid.ColCount() - fixed) * grid.RowCount());
+            if (!rowForEveryGridRow() && !rows.IsRowOf(c, r))
+                continue;
             std::unique_ptr<TBaseData> row = RowFromCells(grid, r, c);
             if (row && keep(*row))
                 list->AddData(std::move(row));
@@ -535,7 +577,7 @@ void TLoadGrouped::FillListDataSheet(const QString &caption, TWRDataModule &data
     }
 }
 
-bool TLoadGrouped::fillPacked(const TBaseGridModel &grid, int c, const TPageDepths &depths,
+bool TLoadGrouped::fillPacked(const TBaseGridModel &grid, int c, const TPageDepths &depths, const TPageRows &rows,
                               const std::shared_ptr<TPackedRoom> &room, TBaseDataList &list) const
 {
     auto *curve = dynamic_cast<TPointDataList *>(&list);
@@ -544,17 +586,14 @@ bool TLoadGrouped::fillPacked(const TBaseGridModel &grid, int c, const TPageDept
     const size_t count = depths.Numbers->size();
     TColumnForms values(count);
     qint32 position = 0;
-    const qint64 rows = grid.RowCount();
+    const qint64 gridRows = grid.RowCount();
     const int fixed = FixedColumns();
-    // A curve keeps its own rows, those with a value and those without (its
-    // nulls): a row of the page that another curve's reading (or a row typed
-    // into another curve) made is nothing of this one.
     for (int r = TBaseGridModel::FixedRows; r < grid.RowCount(); ++r) {
-        TTableRowProgress::Report(qint64(c - fixed) * rows + r, qint64(grid.ColCount() - fixed) * rows);
+        TTableRowProgress::Report(qint64(c - fixed) * gridRows + r, qint64(grid.ColCount() - fixed) * gridRows);
         if (grid.CellIsEmpty(0, r))
             continue;
         const qint32 at = position++;
-        if (!values.IsRow(grid, c, r))
+        if (!rows.IsRowOf(c, r))
             continue;
         curve->AppendPacked(at, values.Add(grid, c, r, true));
     }
@@ -585,8 +624,6 @@ bool TLoadPoint::RowTexts(const TBaseData &row, TKeyTexts &keys, QString &value)
 
 std::unique_ptr<TBaseData> TLoadPoint::RowFromCells(const TBaseGridModel &grid, int r, int c) const
 {
-    if (!TColumnForms::IsRow(grid, c, r))
-        return nullptr;
     auto row = std::make_unique<TPointData>();
     row->Depth = CellNumber(grid.CellRef(0, r));
     row->Value = CellNumber(trimmedCell(grid, c, r));
@@ -659,10 +696,7 @@ bool TLoadInterval::RowTexts(const TBaseData &row, TKeyTexts &keys, QString &val
 
 std::unique_ptr<TBaseData> TLoadInterval::RowFromCells(const TBaseGridModel &grid, int r, int c) const
 {
-    const QString value = trimmedCell(grid, c, r);
-    if (value.isEmpty())
-        return nullptr;
-    return intervalRow<TIntervalData>(grid, r, value);
+    return intervalRow<TIntervalData>(grid, r, trimmedCell(grid, c, r));
 }
 
 bool TLoadTmInterval::RowTexts(const TBaseData &row, TKeyTexts &keys, QString &value) const
@@ -678,10 +712,7 @@ bool TLoadTmInterval::RowTexts(const TBaseData &row, TKeyTexts &keys, QString &v
 
 std::unique_ptr<TBaseData> TLoadTmInterval::RowFromCells(const TBaseGridModel &grid, int r, int c) const
 {
-    const QString value = trimmedCell(grid, c, r);
-    if (value.isEmpty())
-        return nullptr;
-    auto row = intervalRow<TTmIntervalData>(grid, r, value);
+    auto row = intervalRow<TTmIntervalData>(grid, r, trimmedCell(grid, c, r));
     row->SampleDate = CellDate(grid.CellRef(2, r));
     return row;
 }

@@ -513,6 +513,31 @@ TEST_F(ValueBuilders, CurveReadFromADataFileCompilesWhilePacked)
     EXPECT_TRUE(data.FindDataList(QStringLiteral("Packed"), TWRDataSet{wrPoint})->IsPacked());
 }
 
+// A curve whose readings above 100 were emptied in the editor is saved with those
+// rows kept without a value: compiled, it is a point at every row and breaks at the
+// two emptied depths.
+TEST_F(ValueBuilders, ACurveSavedWithEmptiedReadingsBreaksAtThem)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("filtered.ldat8"));
+    WriteBytes(file, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<WelmoraData><version>1</version>"
+                     "<point><name>GR</name><rowData><![CDATA[1\t10\r\n2\t\r\n3\t12\r\n4\t13\r\n5\t\r\n6\t14\r\n"
+                     "]]></rowData></point></WelmoraData>\r\n");
+    std::unique_ptr<TWRDataModule> loaded;
+    ASSERT_TRUE(LoadDataFile(file, loaded));
+    data.Add(loaded->Extract(0));
+    addColumn<TldCurve>(QStringLiteral("GR")).ScaleStyle = ssAutomatic;
+    const auto compiler = compile();
+    std::vector<double> breaks;
+    const std::vector<TDepthValue> got = points(column<TWRCurve>(*compiler, 0).Data);
+    for (const TDepthValue &point : got) {
+        if (point.value == CompiledMissingValue)
+            breaks.push_back(point.depth);
+    }
+    EXPECT_EQ(got.size(), 6U);
+    EXPECT_EQ(breaks, (std::vector<double>{2, 5}));
+}
+
 } // namespace
 
 // ---- Through the data file reader -------------------------------------------------------

@@ -280,7 +280,7 @@ TEST_F(DataEditorModelTest, ACurvesNullsComeBackFromItsPageAndOtherCurvesDepthsD
         EXPECT_EQ(tables(DataFileBytes(*editor.WrData)), tablesBefore);
     }
     // A value typed into a null's cell makes it a reading; cleared again it is
-    // no row of the curve.
+    // the curve's null again.
     TBaseGridModel &grid = page(QStringLiteral("Logs"), wrPoint);
     int null = 1;
     while (null < grid.RowCount() && !grid.CellIsEmptyRow(1, null))
@@ -291,8 +291,9 @@ TEST_F(DataEditorModelTest, ACurvesNullsComeBackFromItsPageAndOtherCurvesDepthsD
     editor.SaveEditor(NoJobFeedback());
     EXPECT_EQ(editor.WrData->RowsAt(0), 4);
     grid.SetEditText(1, null, QString());
+    EXPECT_TRUE(grid.CellIsEmptyRow(1, null));
     editor.SaveEditor(NoJobFeedback());
-    EXPECT_EQ(editor.WrData->RowsAt(0), 3);
+    EXPECT_EQ(editor.WrData->RowsAt(0), 4);
 }
 
 // ---- Single-table rules ----
@@ -360,6 +361,9 @@ INSTANTIATE_TEST_SUITE_P(
         TSingleCase{"ColorTableReadsItsColoursClean", wrColorTable, {},
                     {{"0", "10", "16,777,215"}, {"1", "2", "red"}},
                     "Page {0/-1|10/-1|16777215; 1/-1|2/-1|0}"},
+        TSingleCase{"OrientationRowWithItsDepthAloneIsKept", wrOrientation, {},
+                    {{"1", "", ""}, {"", "", ""}, {"2", "40", "5"}},
+                    "Page {1/-1|empty|empty; 2/-1|40/-1|5/-1}"},
         TSingleCase{"TadpoleColourThatIsNoNumberIsZero", wrTadpole, {},
                     {{"1", "10", "20", "blue", "3"}},
                     "Page {1/-1|10/-1|20/-1|0|3/-1}"}),

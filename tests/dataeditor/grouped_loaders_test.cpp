@@ -335,7 +335,9 @@ TEST(GroupedLoaders, SavingKeepsAndDropsRowsByTheKindsRules)
         int expectedRows;
     } cases[] = {
         {"an interval value with empty depths is kept", wrInterval, {"", "", "5"}, 1},
-        {"an interval without a value makes no row", wrInterval, {"1", "2", "  "}, 0},
+        {"an interval without its value yet is kept", wrInterval, {"1", "2", "  "}, 1},
+        {"a time interval without its value yet is kept", wrTmInterval, {"1", "2", "", ""}, 1},
+        {"an interval row of nothing is dropped", wrInterval, {"", "", ""}, 0},
         {"a Point Text cell of blanks makes no row", wrPointText, {"3", "   "}, 0},
         {"a Point Text cell with a text is kept", wrPointText, {"3", " a "}, 1},
         {"an Interval Text cell of blanks makes no row", wrIntervalText, {"1", "2", " "}, 0},
@@ -343,7 +345,7 @@ TEST(GroupedLoaders, SavingKeepsAndDropsRowsByTheKindsRules)
         {"a Vertical Text row with only a text is kept", wrVerticalText, {"", "", "Note"}, 1},
         {"a Vertical Text interval without its text yet is kept", wrVerticalText, {"1", "2", ""}, 1},
         {"a point row without a depth is dropped", wrPoint, {"", "7"}, 0},
-        {"a point row with a depth and no value makes no row", wrPoint, {"4", " "}, 0},
+        {"a point row with a depth and no value is kept", wrPoint, {"4", ""}, 1},
         {"a point row with a depth and a value is kept", wrPoint, {"4", "0"}, 1},
         {"a time interval value with empty depths is kept", wrTmInterval, {"", "", "1/2/2020", "1"}, 1},
     };

@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "data/interval_data.h"
 #include "data/point_data.h"
+#include "dataeditor/grid_buffer.h"
 #include "dataeditor/ui/base_grid.h"
 #include "dataeditor/ui/column_tool_dialogs.h"
 #include "dataeditor/ui/data_editor_frm.h"
@@ -425,6 +426,36 @@ TEST_F(RowColumnCommands, InsertDeleteAndGoTo)
     EXPECT_EQ(proposedBy([&] { cmdRowsGoToExecute(*page); }), std::make_pair(1, model.RowCount() - 1));
     proposedBy([&] { cmdRowsGoToExecute(*page); }, 4);
     EXPECT_EQ(grid->Row(), 4);
+}
+
+// Undoing every edit after a row insert gives the grid back, not only the data:
+// the inserted rows go again, the one typed into and the one left empty.
+TEST_F(RowColumnCommands, UndoTakesInsertedRowsOutAgain)
+{
+    TDataEditorFrm *page = openPage(5);
+    TBaseGrid *grid = showPage(page, wrPoint);
+    ASSERT_TRUE(grid);
+    TBaseGridModel &model = grid->Model();
+    const auto cells = [&model] {
+        QStringList rows;
+        for (int r = 0; r < model.RowCount(); ++r)
+            rows << model.Cells(0, r) + QLatin1Char('|') + model.Cells(1, r);
+        return rows;
+    };
+    const QStringList before = cells();
+
+    selectRows(grid, 3, 4);
+    proposedBy([&] { cmdRowsInsertExecute(*page); });
+    ASSERT_EQ(model.RowCount(), before.size() + 2);
+    TGridBuffer &buffer = page->Buffer(model);
+    for (const int col : {0, 1}) {
+        buffer.Snapshot({col, 3, col, 3});
+        buffer.TypingKeyUp('2');
+        model.SetEditText(col, 3, QStringLiteral("2.5"));
+    }
+    for (int undo = 0; undo < 6; ++undo)
+        page->miEditUndoClick();
+    EXPECT_EQ(cells(), before);
 }
 
 TEST_F(RowColumnCommands, FillAnIntervalPageFromTheCurrentRow)

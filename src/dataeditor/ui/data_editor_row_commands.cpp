@@ -124,7 +124,10 @@ void cmdRowsInsertExecute(TDataEditorFrm &editor)
     int start = 0, count = 0;
     if (TBaseGrid *grid = askRows(editor, goInsert, start, count))
         guarded([&] {
-            InsertRows(grid->Model(), start, count);
+            // Undoable: an Undo takes the rows out again, cells typed into them or not.
+            const int col = std::max(grid->Col(), 0);
+            const int row = std::max(grid->Row(), FirstDataRow);
+            editor.Buffer(grid->Model()).InsertRows(start, count, {col, row, col, row});
             changed(*grid);
         });
 }
