@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <utility>
+
 // Resources of a static library must be registered by name before use.
 static void initFileEditResources() { Q_INIT_RESOURCE(foundation_ui); }
 
@@ -65,8 +67,12 @@ TDNFileEdit::TDNFileEdit(QWidget *owner) : QWidget(owner)
     setFixedHeight(height);
     setGlyph(QStringLiteral("FILEOPEN"));
 
-    connect(Edit, &QLineEdit::textChanged, this, [this] { tell(OnChange, &fChangeKey); });
-    connect(Edit, &QLineEdit::editingFinished, this, [this] { tell(OnEditingFinished, &fEditingFinishedKey); });
+    connect(Edit, &QLineEdit::textChanged, this, [this] {
+        if (OnTextChanged)
+            OnTextChanged(this);
+    });
+    // Return names the typed file; leaving the box names it in eventFilter.
+    connect(Edit, &QLineEdit::returnPressed, this, [this] { named(true); });
     connect(Button, &QToolButton::clicked, this, &TDNFileEdit::Browse);
     Edit->installEventFilter(this);
     SetAllowTyping(true);
@@ -115,15 +121,14 @@ QString TDNFileEdit::Filename() const
 
 void TDNFileEdit::SetFilename(const QString &value)
 {
-    if (value.isEmpty()) {
-        Edit->clear();
-        return;
-    }
     const QString folder = FileFolderPart(value);
-    if (folder.isEmpty() || folder.compare(InitialDir(), Qt::CaseInsensitive) == 0)
+    if (value.isEmpty())
+        Edit->clear();
+    else if (folder.isEmpty() || folder.compare(InitialDir(), Qt::CaseInsensitive) == 0)
         Edit->setText(value.mid(folder.size()));
     else
         Edit->setText(value);
+    named(false);
 }
 
 QFont TDNFileEdit::EditFont() const { return Edit->font(); }
@@ -151,30 +156,36 @@ void TDNFileEdit::Browse()
         Edit->setText(answer.Path);
     }
     // The handlers read the file chosen: the box names it by now.
+    named(true);
     if (OnDialogExecute)
         OnDialogExecute(this);
 }
 
-void TDNFileEdit::tell(const TNotifyEvent &event, const void *key)
+void TDNFileEdit::Confirm() { named(false); }
+
+void TDNFileEdit::named(bool again)
 {
+    fTellAgain = fTellAgain || again;
+    const auto tell = [this] {
+        const QString name = Filename();
+        if (name == fToldName && !std::exchange(fTellAgain, false))
+            return;
+        fTellAgain = false;
+        fToldName = name;
+        if (OnChange)
+            OnChange(this);
+    };
     // A box in a dialog the job's own code shows (Log Settings before a
-    // compile) is the user's: its changes are told at once, as with no job.
+    // compile) is the user's: its names are told at once, as with no job.
     if (!JobEventRunning()) {
-        if (event)
-            event(this);
+        tell();
         return;
     }
-    // The handlers read the file the box names, and a read is a job: a change
-    // made in a running job's event run (a text typed meanwhile) is told once
-    // the last job has ended, once for all the changes made in the while, with
-    // the box's text by then.
-    PostWhenNoJob(
-        this,
-        [this, &event] {
-            if (event)
-                event(this);
-        },
-        key);
+    // The handlers read the file the box names, and a read is a job: a name
+    // confirmed in a running job's event run is told once the last job has
+    // ended, once for all the names confirmed in the while, with the box's
+    // name by then.
+    PostWhenNoJob(this, tell, &fChangeKey);
 }
 
 bool TDNFileEdit::eventFilter(QObject *watched, QEvent *event)
@@ -184,14 +195,16 @@ bool TDNFileEdit::eventFilter(QObject *watched, QEvent *event)
             Browse();
             return true;
         }
-        // Only the user leaving the box for another control completes the
-        // name; its window losing the focus (to a job's status window, a
-        // menu) leaves the text as typed.
+        // Only the user leaving the box for another control completes and
+        // names the file; its window losing the focus (to another window, a
+        // menu) leaves the text as typed, the user still typing it.
         if (event->type() == QEvent::FocusOut) {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
-                && reason != Qt::MenuBarFocusReason)
+                && reason != Qt::MenuBarFocusReason) {
                 editExit();
+                named(false);
+            }
         }
     }
     return QWidget::eventFilter(watched, event);
