@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -71,7 +72,8 @@ TDNFileEdit::TDNFileEdit(QWidget *owner) : QWidget(owner)
         if (OnTextChanged)
             OnTextChanged(this);
     });
-    // Return names the typed file; leaving the box names it in eventFilter.
+    // Return on a name told already asks for it again (a typed name pending
+    // is named in eventFilter, as is leaving the box).
     connect(Edit, &QLineEdit::returnPressed, this, [this] { named(true); });
     connect(Button, &QToolButton::clicked, this, &TDNFileEdit::Browse);
     Edit->installEventFilter(this);
@@ -191,6 +193,16 @@ void TDNFileEdit::named(bool again)
 bool TDNFileEdit::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Edit) {
+        // Return names a typed file and ends there: the read may change the
+        // dialog's pages and buttons, so its default button waits for the next
+        // Return. On a name told already Return goes on to the dialog.
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && NamePending()) {
+                named(true);
+                return true;
+            }
+        }
         if (event->type() == QEvent::MouseButtonDblClick) {
             Browse();
             return true;
