@@ -220,6 +220,16 @@ void TZaruro::Adjust(TMsgDlgType message_type, bool show_cancel_button, bool sho
 
 void TZaruro::Notify(TMsgDlgType message_type, const QString &special_message, int message_number)
 {
+    // A running job's window keeps its Cancel and its hourglass whatever its
+    // log says: a line written during the job ("Opening file: ...") is part of
+    // its report, not a message waiting for Continue.
+    if (InOperation()) {
+        if (message_type == TMsgDlgType::mtError)
+            Log_Message(message_type, special_message, message_number);
+        AddMemoLine(QLatin1Char('\n') + special_message);
+        Sync();
+        return;
+    }
     RestoreCursor();
     switch (message_type) {
     case TMsgDlgType::mtWarning:

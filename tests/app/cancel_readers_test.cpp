@@ -362,8 +362,8 @@ class CancelAgsWizard : public CancelReaders {
 protected:
     void load(TdlgImportAGS &wizard, const QString &file)
     {
+        // Naming the file reads it.
         wizard.edtFilename->SetText(file);
-        wizard.edtFilenameDialogExecute();
     }
     // The rows of the dictionary's working copy that a file's new group added.
     int groupsNamed(int version, const QString &group) const

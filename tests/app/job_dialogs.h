@@ -65,8 +65,8 @@ inline TDialogDrive AgsImportDrive(const QString &file, TScriptedMessages &messa
     return [file, &messages, map](QWidget *modal) {
         auto *wizard = dynamic_cast<TdlgImportAGS *>(modal);
         ASSERT_NE(wizard, nullptr);
+        // Naming the file reads it.
         wizard->edtFilename->SetText(file);
-        wizard->edtFilenameDialogExecute();
         if (map)
             map(*wizard);
         wizard->pcWizard->setCurrentIndex(wizard->pcWizard->count() - 1);

@@ -56,11 +56,11 @@ namespace {
 
 QString dictionaries() { return QStringLiteral(WELMORA_BUILT_AGS_DICTIONARIES); }
 QString agsFixture(const QString &name) { return test::FixturePath(QStringLiteral("ags/") + name); }
-// The file typed into the wizard and confirmed.
+// The file named in the wizard's box.
 void load(TdlgImportAGS &wizard, const QString &path)
 {
+    // Naming the file reads it.
     wizard.edtFilename->SetText(path);
-    wizard.edtFilenameDialogExecute();
 }
 
 class AgsImportWizard : public ::testing::Test {
@@ -247,13 +247,13 @@ TEST_F(AgsImportWizard, ATypedFileNameLoadsWhenConfirmed)
     const QString missing = agsFixture(QStringLiteral("no_such_file.ags"));
     const QString said = QStringLiteral("The file \"%1\" does not exist.").arg(missing);
     wizard.edtFilename->Edit->setText(missing);
-    emit wizard.edtFilename->Edit->editingFinished();
+    wizard.edtFilename->Confirm();
     EXPECT_EQ(tabs(wizard), (QStringList{"Source", "Summary/Import"}));
     EXPECT_FALSE(wizard.btnNext->isEnabled());
     EXPECT_EQ(seen(), QStringList{said});
 
     wizard.edtFilename->Edit->setText(agsFixture(QStringLiteral("ags4_import.ags")));
-    emit wizard.edtFilename->Edit->editingFinished();
+    wizard.edtFilename->Confirm();
     const QStringList loaded{"Source", "LOCA", "GEOL", "ISPT", "ERES", "Summary/Import"};
     EXPECT_EQ(tabs(wizard), loaded);
     EXPECT_TRUE(wizard.btnNext->isEnabled());
@@ -261,7 +261,7 @@ TEST_F(AgsImportWizard, ATypedFileNameLoadsWhenConfirmed)
     // A name of no file typed after a file loaded is said, and the file stays loaded.
     messages->Seen.clear();
     wizard.edtFilename->Edit->setText(missing);
-    emit wizard.edtFilename->Edit->editingFinished();
+    wizard.edtFilename->Confirm();
     EXPECT_EQ(seen(), QStringList{said});
     EXPECT_EQ(tabs(wizard), loaded);
 }

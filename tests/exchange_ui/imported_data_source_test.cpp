@@ -88,8 +88,8 @@ protected:
         test::DriveNextModal([&](QWidget *modal) {
             auto *wizard = dynamic_cast<TdlgImportAGS *>(modal);
             ASSERT_NE(wizard, nullptr);
+            // Naming the file reads it.
             wizard->edtFilename->SetText(path);
-            wizard->edtFilenameDialogExecute();
             wizard->pcWizard->setCurrentIndex(wizard->pcWizard->count() - 1);
             wizard->btnImport->click();
         });

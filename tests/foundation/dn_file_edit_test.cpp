@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace wm {
 namespace {
 
@@ -124,38 +126,97 @@ TEST_F(FileEditTest, OnlyLeavingForAnotherControlCompletesTheName)
     }
 }
 
-// A change made in a running job's event run, however many, is told once the
-// job has ended, with the text by then: the box's handlers (which read the file
-// it names, a job of their own) never run inside the job's step. With no job,
-// and in the job's own code (a dialog it shows, as Log Settings before a
+// A name typed key by key is told once the user has named it, never on the way:
+// "run1" completed with the default extension names run1.las, a file beside the
+// one the user is typing (run12.las). Each way of naming it tells the whole name
+// once; leaving the box after a Return tells nothing more.
+TEST_F(FileEditTest, ATypedNameIsToldOnlyOnceTheUserHasNamedIt)
+{
+    edit.SetDefaultExt(QStringLiteral("las"));
+    test::WriteBytes(data + QStringLiteral("/run1.las"), "~V");
+    test::WriteBytes(data + QStringLiteral("/run12.las"), "~V");
+    const QString named = data + QStringLiteral("/run12.las");
+    QStringList told;
+    edit.OnChange = [&](TDNFileEdit *sender) { told << sender->Filename(); };
+    int keys = 0;
+    edit.OnTextChanged = [&](TDNFileEdit *) { ++keys; };
+    const auto leave = [&] {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(edit.Edit, &out);
+    };
+    const struct {
+        const char *Name;
+        std::function<void()> Confirm;
+    } ways[] = {
+        {"Return", [&] { QTest::keyClick(edit.Edit, Qt::Key_Return); }},
+        {"Enter", [&] { QTest::keyClick(edit.Edit, Qt::Key_Enter); }},
+        {"leaving the box", leave},
+        {"Next", [&] { edit.Confirm(); }},
+    };
+    for (const auto &way : ways) {
+        edit.SetFilename(QString());
+        told.clear();
+        keys = 0;
+        QTest::keyClicks(edit.Edit, data + QStringLiteral("/run12"));
+        EXPECT_TRUE(told.isEmpty()) << way.Name << ": told while typing: " << told.join('|').toStdString();
+        EXPECT_GT(keys, 0) << way.Name;
+        EXPECT_TRUE(edit.NamePending()) << way.Name;
+        way.Confirm();
+        EXPECT_EQ(told, QStringList{named}) << way.Name;
+        EXPECT_FALSE(edit.NamePending()) << way.Name;
+        leave();
+        edit.Confirm();
+        EXPECT_EQ(told, QStringList{named}) << way.Name << ": the same name again";
+    }
+    // Return is the user asking again: the handlers decide whether to read.
+    QTest::keyClick(edit.Edit, Qt::Key_Return);
+    EXPECT_EQ(told, (QStringList{named, named}));
+    // Window focus lost mid-typing (another window, a menu) names nothing.
+    told.clear();
+    QTest::keyClicks(edit.Edit, QStringLiteral("x"));
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(edit.Edit, &away);
+    EXPECT_TRUE(told.isEmpty());
+    // A name the program sets is told as a change; the name told last is not.
+    const QString shorter = data + QStringLiteral("/run1.las");
+    edit.SetFilename(shorter);
+    edit.SetFilename(shorter);
+    EXPECT_EQ(told, QStringList{shorter});
+}
+
+// A name confirmed in a running job's event run, however often, is told once
+// the job has ended, with the name by then: the box's handlers (which read the
+// file it names, a job of their own) never run inside the job's step. With no
+// job, and in the job's own code (a dialog it shows, as Log Settings before a
 // compile), they run at once.
-TEST_F(FileEditTest, ChangesMadeInAJobsEventRunAreToldOnceAfterIt)
+TEST_F(FileEditTest, NamesConfirmedInAJobsEventRunAreToldOnceAfterIt)
 {
     QStringList told;
     edit.OnChange = [&](TDNFileEdit *sender) { told << sender->Edit->text(); };
-    edit.OnEditingFinished = [&](TDNFileEdit *sender) { told << QStringLiteral("finished ") + sender->Edit->text(); };
-    edit.Edit->setText(QStringLiteral("a"));
+    edit.SetFilename(QStringLiteral("a"));
     EXPECT_EQ(told, QStringList{"a"});
 
     told.clear();
     BeginJob();
-    edit.Edit->setText(QStringLiteral("in the job"));
+    edit.SetFilename(QStringLiteral("in the job"));
     EXPECT_EQ(told, QStringList{"in the job"});
     told.clear();
     {
         const TJobEventRun run;
-        for (const char *text : {"b", "bo", "bor"})
-            edit.Edit->setText(QString::fromLatin1(text));
-        QMetaObject::invokeMethod(edit.Edit, "editingFinished");
+        for (const char *text : {"b", "bo", "bor"}) {
+            QTest::keyClicks(edit.Edit, QString::fromLatin1(text));
+            QTest::keyClick(edit.Edit, Qt::Key_Return);
+        }
         QCoreApplication::processEvents();
         EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('|')).toStdString();
     }
     QCoreApplication::processEvents();
     EXPECT_TRUE(told.isEmpty()) << "told before the job ended: " << told.join(QLatin1Char('|')).toStdString();
     EndJob();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return told.size() >= 2; }, 10000));
+    const QString last = QStringLiteral("in the jobbbobor");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 10000));
     QCoreApplication::processEvents();
-    EXPECT_EQ(told, (QStringList{"bor", "finished bor"}));
+    EXPECT_EQ(told, QStringList{last});
 }
 
 TEST_F(FileEditTest, WithoutTypingOnlyTheButtonIsLeft)

@@ -692,9 +692,9 @@ TEST_F(ZaruroTest, ABoxAJobShowsHasNoStatusWindowBehindIt)
     EXPECT_EQ(boxes->WindowShown, (QList<bool>{false, false, false}));
 }
 
-// A reader's warning turns the window into a warning with Continue; that ends
-// with the window's close, and a job begun on the hidden window is never shown
-// without its Cancel.
+// A reader's warning outside a job turns the window into a warning with
+// Continue; that ends with the window's close, and a job's window, begun on the
+// hidden window or written to while it runs, is never shown without its Cancel.
 TEST_F(ZaruroTest, AWarningEndsWithItsJobAndTheNextJobHasItsCancel)
 {
     const auto progressForm = [&] {
@@ -716,9 +716,13 @@ TEST_F(ZaruroTest, AWarningEndsWithItsJobAndTheNextJobHasItsCancel)
         EXPECT_TRUE(progressForm());
         StatusWindowFeedback().Progress(1, 2);
         EXPECT_TRUE(status().Visible());
-        // A warning during the job is the job's own: it shows until the job ends.
-        status().Add(QStringLiteral("Warning: within the job"));
-        EXPECT_TRUE(status().ContinueVisible());
+        // A line written during the job is the job's report: its window keeps
+        // its Cancel, whatever the line says.
+        for (const char *line : {"Opening file: \"t.dbf\"", "Warning: within the job", "ERROR: a row"}) {
+            status().Add(QLatin1String(line));
+            EXPECT_TRUE(progressForm()) << line;
+            EXPECT_EQ(status().MemoLines().last(), QLatin1String(line));
+        }
     }
     EXPECT_FALSE(status().Visible());
     EXPECT_TRUE(progressForm());

@@ -258,9 +258,9 @@ TEST_F(LogSettings, AnotherDesignNeverChangesTheListHandedIn)
     }
 }
 
-// A design typed key by key names its file before its extension is typed (the
-// box adds it): it is read then, and not again once the extension is typed.
-TEST_F(LogSettings, ADesignTypedKeyByKeyIsReadOnce)
+// A design typed key by key is read once the user names it, not while typed:
+// the text before its extension, completed by the box, names the same file.
+TEST_F(LogSettings, ADesignTypedKeyByKeyIsReadOnceNamed)
 {
     TldBaseList other;
     ASSERT_TRUE(other.LoadFromXMLFile(second));
@@ -271,10 +271,15 @@ TEST_F(LogSettings, ADesignTypedKeyByKeyIsReadOnce)
     auto form = Form();
     form->LdfxEd->Edit->clear();
     QTest::keyClicks(form->LdfxEd->Edit, typed.chopped(6));
-    EXPECT_EQ(form->Design().Count(), other.Count()) << "read once the box names it";
+    EXPECT_EQ(form->Design().Count(), design.Count()) << "nothing is read while the name is typed";
+    QTest::keyClicks(form->LdfxEd->Edit, QStringLiteral(".LDFX8"));
+    EXPECT_EQ(form->Design().Count(), design.Count());
+    // Process (or leaving the box) names it.
+    form->LdfxEd->Confirm();
+    EXPECT_EQ(form->Design().Count(), other.Count()) << "read once the user names it";
     // Were it read again, it would now be the other design.
     WriteBytes(typed, ReadBytes(sample));
-    QTest::keyClicks(form->LdfxEd->Edit, QStringLiteral(".LDFX8"));
+    form->LdfxEd->Confirm();
     EXPECT_EQ(form->Design().Count(), other.Count()) << "the same design is not read again";
     EXPECT_TRUE(form->DesignFailure().isEmpty());
     std::unique_ptr<TldBaseList> loaded = form->TakeLoadedDesign();

@@ -6,8 +6,11 @@
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
+
+#include <utility>
 
 // Resources of a static library must be registered by name before use.
 static void initFileEditResources() { Q_INIT_RESOURCE(foundation_ui); }
@@ -65,8 +68,13 @@ TDNFileEdit::TDNFileEdit(QWidget *owner) : QWidget(owner)
     setFixedHeight(height);
     setGlyph(QStringLiteral("FILEOPEN"));
 
-    connect(Edit, &QLineEdit::textChanged, this, [this] { tell(OnChange, &fChangeKey); });
-    connect(Edit, &QLineEdit::editingFinished, this, [this] { tell(OnEditingFinished, &fEditingFinishedKey); });
+    connect(Edit, &QLineEdit::textChanged, this, [this] {
+        if (OnTextChanged)
+            OnTextChanged(this);
+    });
+    // Return on a name told already asks for it again (a typed name pending
+    // is named in eventFilter, as is leaving the box).
+    connect(Edit, &QLineEdit::returnPressed, this, [this] { named(true); });
     connect(Button, &QToolButton::clicked, this, &TDNFileEdit::Browse);
     Edit->installEventFilter(this);
     SetAllowTyping(true);
@@ -115,15 +123,14 @@ QString TDNFileEdit::Filename() const
 
 void TDNFileEdit::SetFilename(const QString &value)
 {
-    if (value.isEmpty()) {
-        Edit->clear();
-        return;
-    }
     const QString folder = FileFolderPart(value);
-    if (folder.isEmpty() || folder.compare(InitialDir(), Qt::CaseInsensitive) == 0)
+    if (value.isEmpty())
+        Edit->clear();
+    else if (folder.isEmpty() || folder.compare(InitialDir(), Qt::CaseInsensitive) == 0)
         Edit->setText(value.mid(folder.size()));
     else
         Edit->setText(value);
+    named(false);
 }
 
 QFont TDNFileEdit::EditFont() const { return Edit->font(); }
@@ -151,47 +158,65 @@ void TDNFileEdit::Browse()
         Edit->setText(answer.Path);
     }
     // The handlers read the file chosen: the box names it by now.
+    named(true);
     if (OnDialogExecute)
         OnDialogExecute(this);
 }
 
-void TDNFileEdit::tell(const TNotifyEvent &event, const void *key)
+void TDNFileEdit::Confirm() { named(false); }
+
+void TDNFileEdit::named(bool again)
 {
+    fTellAgain = fTellAgain || again;
+    const auto tell = [this] {
+        const QString name = Filename();
+        if (name == fToldName && !std::exchange(fTellAgain, false))
+            return;
+        fTellAgain = false;
+        fToldName = name;
+        if (OnChange)
+            OnChange(this);
+    };
     // A box in a dialog the job's own code shows (Log Settings before a
-    // compile) is the user's: its changes are told at once, as with no job.
+    // compile) is the user's: its names are told at once, as with no job.
     if (!JobEventRunning()) {
-        if (event)
-            event(this);
+        tell();
         return;
     }
-    // The handlers read the file the box names, and a read is a job: a change
-    // made in a running job's event run (a text typed meanwhile) is told once
-    // the last job has ended, once for all the changes made in the while, with
-    // the box's text by then.
-    PostWhenNoJob(
-        this,
-        [this, &event] {
-            if (event)
-                event(this);
-        },
-        key);
+    // The handlers read the file the box names, and a read is a job: a name
+    // confirmed in a running job's event run is told once the last job has
+    // ended, once for all the names confirmed in the while, with the box's
+    // name by then.
+    PostWhenNoJob(this, tell, &fChangeKey);
 }
 
 bool TDNFileEdit::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Edit) {
+        // Return names a typed file and ends there: the read may change the
+        // dialog's pages and buttons, so its default button waits for the next
+        // Return. On a name told already Return goes on to the dialog.
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && NamePending()) {
+                named(true);
+                return true;
+            }
+        }
         if (event->type() == QEvent::MouseButtonDblClick) {
             Browse();
             return true;
         }
-        // Only the user leaving the box for another control completes the
-        // name; its window losing the focus (to a job's status window, a
-        // menu) leaves the text as typed.
+        // Only the user leaving the box for another control completes and
+        // names the file; its window losing the focus (to another window, a
+        // menu) leaves the text as typed, the user still typing it.
         if (event->type() == QEvent::FocusOut) {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
-                && reason != Qt::MenuBarFocusReason)
+                && reason != Qt::MenuBarFocusReason) {
                 editExit();
+                named(false);
+            }
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -91,13 +91,24 @@ public:
     // The button's click: the file dialog, the chosen file into the box, then
     // OnDialogExecute.
     void Browse();
+    // The typed name as the user leaves it: a wizard's Next or Finish, a
+    // dialog's OK, confirm the name before going on.
+    void Confirm();
+    // The box shows a name not yet told through OnChange.
+    bool NamePending() const { return Filename() != fToldName; }
 
-    // The box's text changed. Told at once, or, for a change made in a running
-    // job's event run, once the last job has ended (platform/job_gate.h).
+    // The box names another file: a typed name the user confirms (Return,
+    // leaving the box for another control, Confirm), a file chosen with the
+    // button, or a name the program sets. Never while the user types: the text
+    // typed so far, completed with the default extension, may name a file the
+    // user is typing past (run1.las on the way to run12.las). Told once a name
+    // (Return and the button tell the same name again); at once, or, for a
+    // change made in a running job's event run, once the last job has ended
+    // (platform/job_gate.h).
     TNotifyEvent OnChange;
-    // A typed name confirmed: Return, or leaving the box after a change. Told
-    // as OnChange is.
-    TNotifyEvent OnEditingFinished;
+    // The text changed, key by key: for what only shows the text (a tooltip, a
+    // button's state), never for reading the file.
+    TNotifyEvent OnTextChanged;
     TNotifyEvent OnDialogExecute;
     TBeforeFileDialogEvent OnBeforeDialog;
 
@@ -109,7 +120,9 @@ protected:
 
 private:
     void setGlyph(const QString &name);
-    void tell(const TNotifyEvent &event, const void *key);
+    // Tells OnChange the name the box shows unless it was told last; again is
+    // the user asking once more (Return, the button).
+    void named(bool again);
     // The box loses the focus: a typed name without any dot gets the default extension.
     void editExit();
 
@@ -119,9 +132,12 @@ private:
     bool fRightAlign = true;
     bool fAllowTyping = true;
     QString fGlyph;
-    // Keys of the held changes: changes made while a job runs take one turn.
+    // The name OnChange was told last.
+    QString fToldName;
+    // A name held until the job ends is told even when told before.
+    bool fTellAgain = false;
+    // Key of the held change: names confirmed while a job runs take one turn.
     const char fChangeKey = 0;
-    const char fEditingFinishedKey = 0;
 };
 
 } // namespace wm

@@ -144,7 +144,7 @@ TPDFExportFrm::TPDFExportFrm(QWidget *owner) : TPdfOptionsFrmBase(owner)
     AllPagesRb->setChecked(true);
     for (QRadioButton *rb : {AllPagesRb, SelectedPagesRb})
         connect(rb, &QRadioButton::toggled, this, [this] { AllPagesRbClick(); });
-    FilenameEd->OnChange = [this](TDNFileEdit *) { OKBtn->setEnabled(!FilenameEd->Filename().isEmpty()); };
+    FilenameEd->OnTextChanged = [this](TDNFileEdit *) { OKBtn->setEnabled(!FilenameEd->Filename().isEmpty()); };
     AllPagesRbClick();
 }
 
@@ -334,7 +334,7 @@ TRasterOptionsFrm::TRasterOptionsFrm(TRasterFormat format, bool inches, QWidget 
     QFormLayout *form = nullptr;
     const auto fileEdit = [&](QWidget *panel) {
         TDNFileEdit *edit = saveEdit(panel, text.Filter, text.DefExt);
-        edit->OnChange = [this](TDNFileEdit *changed) { FilenameEd->setToolTip(changed->Filename()); };
+        edit->OnTextChanged = [this](TDNFileEdit *changed) { FilenameEd->setToolTip(changed->Filename()); };
         return edit;
     };
     CurrentPagePnl = choicePanel(this, form);

@@ -354,6 +354,8 @@ void TLogSettingFrm::HideSwapCbClick()
 
 void TLogSettingFrm::accept()
 {
+    // A design typed and not yet confirmed is read before it is judged.
+    LdfxEd->Confirm();
     if (!QFileInfo::exists(LdfxEd->Filename()) || LdfxEd->Filename().isEmpty()) {
         ShowErrorMessage(QStringLiteral("Missing Log Design file."), 0);
         return;

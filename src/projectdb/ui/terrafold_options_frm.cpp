@@ -310,14 +310,13 @@ QHBoxLayout *TfrmTerrafoldOptions::templateRow()
         dialog.InitialFolder = fOptions.ProjectFolder();
         dialog.OverwritePrompt = true;
     };
-    // A name typed on to its extension, or chosen again, names the template
-    // read already: the box reads a template once.
+    // A template chosen or confirmed again names the template read already:
+    // the box reads a template once.
     const auto named = [this] {
         fOptions.TemplateFile = edtFilename->Filename();
         if (fOptions.TemplateFile != fTemplateRead)
             readTemplateNamed();
     };
-    edtFilename->OnDialogExecute = [named](TDNFileEdit *) { named(); };
     edtFilename->OnChange = [this, named](TDNFileEdit *) {
         if (!fLoading)
             named();
@@ -351,7 +350,11 @@ QHBoxLayout *TfrmTerrafoldOptions::buttonRow()
     auto *btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     auto *btnHelp = new QPushButton(QStringLiteral("&Help"), this);
     btnOk->setDefault(true);
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnOk, &QPushButton::clicked, this, [this] {
+        // A template typed and not yet confirmed is read before the options are taken.
+        edtFilename->Confirm();
+        accept();
+    });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("data_editor_save_terrafol")); });
     for (QPushButton *button : {btnOk, btnCancel, btnHelp})

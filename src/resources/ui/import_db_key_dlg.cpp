@@ -89,7 +89,7 @@ TdlgImportDNDBKey::TdlgImportDNDBKey(QWidget *owner) : QDialog(owner)
 
     connect(btnSrc, &QToolButton::clicked, this, [this] { edtSrcBrowse(); });
     connect(edtSrc, &QLineEdit::textChanged, this, [this](const QString &text) { edtSrc->setToolTip(text); });
-    edtKeyFile->OnChange = [](TDNFileEdit *box) { box->setToolTip(box->Text()); };
+    edtKeyFile->OnTextChanged = [](TDNFileEdit *box) { box->setToolTip(box->Text()); };
     edtKeyFile->OnDialogExecute = [](TDNFileEdit *box) { box->Edit->setCursorPosition(int(box->Edit->text().size())); };
     const auto destinationClick = [this] { edtKeyFile->setEnabled(rbNew->isChecked()); };
     connect(rbAppend, &QRadioButton::clicked, this, destinationClick);

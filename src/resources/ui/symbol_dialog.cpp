@@ -553,7 +553,7 @@ TMoveRangeFrm::TMoveRangeFrm(QWidget *owner) : QDialog(owner)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    edtSrcName->OnChange = [](TDNFileEdit *box) { box->setToolTip(box->Text()); };
+    edtSrcName->OnTextChanged = [](TDNFileEdit *box) { box->setToolTip(box->Text()); };
     edtSrcName->OnDialogExecute = [](TDNFileEdit *box) { box->Edit->setCursorPosition(int(box->Edit->text().size())); };
 }
 

@@ -38,6 +38,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace wm {
 
 namespace {
@@ -137,13 +139,13 @@ void TdlgImportAGS::buildSourcePage()
     edtFilename->SetFilter(AgsFilter);
     edtFilename->SetDialogTitle(QStringLiteral("Choose AGS file"));
     edtFilename->setToolTip(QStringLiteral("Alt+Down"));
-    edtFilename->OnDialogExecute = [this](TDNFileEdit *) { edtFilenameDialogExecute(); };
-    // A name typed or pasted into the box loads once it is confirmed (Return or leaving
-    // the box), as a chosen one does; Next stays disabled until a file is read.
-    edtFilename->OnEditingFinished = [this](TDNFileEdit *) {
+    // A name loads once the user has named it (Return, leaving the box, Next)
+    // or chosen it; Next stays disabled until a file is read or named.
+    edtFilename->OnChange = [this](TDNFileEdit *) {
         edtFilenameDialogExecute();
         UpdateButtons();
     };
+    edtFilename->OnTextChanged = [this](TDNFileEdit *) { UpdateButtons(); };
     cbxIncludeSource = new QCheckBox(QStringLiteral("Include the Data file name in the template"), tsSource);
     cbxIncludeSource->setObjectName(QStringLiteral("cbxIncludeSource"));
     source->addWidget(lblImportFile);
@@ -201,7 +203,8 @@ void TdlgImportAGS::buildSourcePage()
     edtTemplateFile->setObjectName(QStringLiteral("edtTemplateFile"));
     edtTemplateFile->SetFilter(TemplateFilter);
     edtTemplateFile->SetDialogTitle(QStringLiteral("Browse"));
-    edtTemplateFile->OnDialogExecute = [this](TDNFileEdit *) { edtTemplateFileDialogExecute(); };
+    // A template typed and confirmed is opened as a chosen one is.
+    edtTemplateFile->OnChange = [this](TDNFileEdit *) { edtTemplateFileDialogExecute(); };
     btnSaveTemplate = new QPushButton(QStringLiteral("Save as Template"), pnlTemplate);
     btnSaveTemplate->setObjectName(QStringLiteral("btnSaveTemplate"));
     auto *templRow = new QHBoxLayout;
@@ -361,7 +364,11 @@ void TdlgImportAGS::edtDecimalSeparatorChange()
     }
 }
 
-void TdlgImportAGS::edtTemplateFileDialogExecute() { OpenFromTemplate(edtTemplateFile->Text()); }
+void TdlgImportAGS::edtTemplateFileDialogExecute()
+{
+    if (!edtTemplateFile->Text().isEmpty())
+        OpenFromTemplate(edtTemplateFile->Text());
+}
 
 void TdlgImportAGS::OpenFromTemplate(const QString &fileName)
 {
@@ -379,8 +386,12 @@ void TdlgImportAGS::OpenFromTemplate(const QString &fileName)
     }
     const QString source = importTemplate->ConnectionString();
     if (!source.isEmpty()) {
+        // A source the box names already is not told again: it is read here
+        // unless it is loaded.
+        const bool named = edtFilename->Text() == source && !edtFilename->NamePending();
         edtFilename->SetText(source);
-        edtFilenameDialogExecute();
+        if (named)
+            edtFilenameDialogExecute();
         cbxIncludeSource->setChecked(true);
     } else if (!fSession->FileLoaded()) {
         showMessage(QStringLiteral("The template does not contain the AGS filename and none has been defined.\r\n"
@@ -413,7 +424,10 @@ void TdlgImportAGS::btnSaveTemplateClick()
         return;
     try {
         SaveAsTemplate(path);
+        // The template just written is what the wizard holds: naming it opens nothing.
+        const auto open = std::exchange(edtTemplateFile->OnChange, nullptr);
         edtTemplateFile->SetText(path);
+        edtTemplateFile->OnChange = open;
     } catch (const Exception &e) {
         showMessage(e.Message(), TMsgDlgType::mtError);
     }
@@ -470,6 +484,13 @@ void TdlgImportAGS::showAGSViewer(const QString &title, TInputBlockAgs *block)
 
 void TdlgImportAGS::btnNextClick()
 {
+    // A name typed and not yet confirmed is read first, which shows its first page.
+    if (edtFilename->NamePending() || edtTemplateFile->NamePending()) {
+        edtFilename->Confirm();
+        edtTemplateFile->Confirm();
+        UpdateButtons();
+        return;
+    }
     if (pcWizard->currentIndex() < pcWizard->count() - 1)
         pcWizard->setCurrentIndex(pcWizard->currentIndex() + 1);
     UpdateButtons();
@@ -487,7 +508,7 @@ void TdlgImportAGS::UpdateButtons()
         fAGSViewer->hide();
     const int page = pcWizard->currentIndex();
     if (page < pcWizard->count() - 1) {
-        btnNext->setEnabled(page > 0 || loaded);
+        btnNext->setEnabled(page > 0 || loaded || edtFilename->NamePending());
         btnImport->setVisible(false);
         btnImport->setEnabled(false);
         return;

@@ -180,7 +180,7 @@ QWidget *TLASExportFrm::buildFilePage()
     edtLASName->SetDialogTitle(QStringLiteral("Browse"));
     edtLASName->SetDefaultExt(QStringLiteral("Las"));
     edtLASName->SetDlgStyle(TDlgStyle::dsSave);
-    edtLASName->OnChange = [](TDNFileEdit *sender) { sender->setToolTip(sender->Filename()); };
+    edtLASName->OnTextChanged = [](TDNFileEdit *sender) { sender->setToolTip(sender->Filename()); };
     nameLayout->addWidget(edtLASName);
     layout->addWidget(nameBox);
 

@@ -456,6 +456,13 @@ void TLASWrImport3Dlg::showPage(int index)
 
 void TLASWrImport3Dlg::Next()
 {
+    // A name typed and not yet confirmed is read first; a file that fails to
+    // read keeps the wizard where it is.
+    if (edFile->NamePending()) {
+        edFile->Confirm();
+        if (!fReader)
+            return;
+    }
     const int current = pcWizard->currentIndex();
     for (int i = current + 1; i < pcWizard->count(); ++i) {
         if (PageShown(pcWizard->widget(i))) {
@@ -483,7 +490,7 @@ void TLASWrImport3Dlg::updateControls()
     for (int i = current + 1; i < pcWizard->count(); ++i)
         last = last && !PageShown(pcWizard->widget(i));
     btnNext->setText(last && fReader ? QStringLiteral("Finish") : QStringLiteral("&Next"));
-    btnNext->setEnabled(fReader != nullptr);
+    btnNext->setEnabled(fReader != nullptr || edFile->NamePending());
     btnBack->setEnabled(current > 0);
     const bool named = !edFile->Edit->text().trimmed().isEmpty();
     btnDetails->setEnabled(named);

@@ -172,8 +172,9 @@ QWidget *TdlgImport::makeFilePage()
     edtFilename->SetTitle(QStringLiteral("Select a file to open"));
     edtFilename->SetDefaultExt(QStringLiteral("dbf"));
     edtFilename->SetFilter(QStringLiteral("Database (*.dbf)"));
+    // Told once the user has named a file: typed and confirmed, or chosen.
     edtFilename->OnChange = [this](TDNFileEdit *) { edtFileNameChange(); };
-    edtFilename->OnDialogExecute = [this](TDNFileEdit *) { edtFileNameChange(); };
+    edtFilename->OnTextChanged = [this](TDNFileEdit *) { UpdateCtrls(); };
     fileLayout->addWidget(edtFilename);
     v->addWidget(fileGroup);
 
@@ -351,7 +352,7 @@ void TdlgImport::SetReader(const QString &readerType)
     } else if (type == QLatin1String("text")) {
         edtFilename->SetFilter(QStringLiteral("Tab Files (*.tab);;Comma Separated Files (*.csv);;"
                                               "Space Delimited (*.txt);;All Files (*)"));
-        edtFilename->SetFilterIndex(1);
+        chooseTextFilter(1);
         pcImportType->setCurrentWidget(tsText);
         cbxDelimiter->clear();
         cbxDelimiter->addItem(QStringLiteral("Tab"), QVariant(QChar(9)));
@@ -370,6 +371,15 @@ void TdlgImport::SetReader(const QString &readerType)
             cbxDelimiter->setCurrentIndex(2);
     }
     UpdateCtrls();
+}
+
+void TdlgImport::chooseTextFilter(int index)
+{
+    // A typed name is completed with the chosen kind's extension; "All Files"
+    // completes none.
+    static const char *const extensions[] = {"", "tab", "csv", "txt"};
+    edtFilename->SetFilterIndex(index);
+    edtFilename->SetDefaultExt(index >= 1 && index <= 3 ? QLatin1String(extensions[index]) : QString());
 }
 
 bool TdlgImport::fileExists() const { return QFileInfo(edtFilename->Filename()).isFile(); }
@@ -552,7 +562,7 @@ void TdlgImport::cbxDelimiterChange()
         return;
     const QChar chosen = cbxDelimiter->currentData().toChar();
     if (!fileExists() || !fReader->isFileOpen) {
-        edtFilename->SetFilterIndex(cbxDelimiter->currentIndex() + 1);
+        chooseTextFilter(cbxDelimiter->currentIndex() + 1);
         return;
     }
     fLoaded = false;
@@ -635,7 +645,7 @@ void TdlgImport::UpdateCtrls()
     const bool last = page == pcWizard->count() - 1;
     btnNext->setVisible(!last);
     btnFinish->setVisible(last);
-    btnNext->setEnabled(fileExists() && fLoaded);
+    btnNext->setEnabled((fileExists() && fLoaded) || edtFilename->NamePending());
     btnFinish->setEnabled(fLoaded);
     btnBack->setEnabled(page > 0);
 }
@@ -649,6 +659,8 @@ void TdlgImport::btnBackClick()
 
 void TdlgImport::btnNextClick()
 {
+    // A name typed and not yet confirmed is read before the wizard goes on.
+    edtFilename->Confirm();
     if (pcWizard->currentIndex() < pcWizard->count() - 1) {
         if (fileExists() && fLoaded)
             pcWizard->setCurrentIndex(pcWizard->currentIndex() + 1);

@@ -51,6 +51,8 @@ public:
     void BackBtnClick(bool forward);
     void edtFileNameChange();
     void cbxDelimiterChange();
+    // The text filter at index (1-based, as the file dialog counts) and its extension.
+    void chooseTextFilter(int index);
     void cbxWorksheetChange();
     void btnNextClick();
     void btnBackClick();
