@@ -40,6 +40,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace wm {
 
@@ -109,8 +110,37 @@ void showUnhandled(QObject *receiver, QEvent *event)
 
 } // namespace
 
+namespace {
+
+// The events by which the user gives a command: a key, a click, a hot key, a
+// window's close box, a drop. What they start is a command until it returns.
+bool givesCommand(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::ContextMenu:
+    case QEvent::Drop:
+        return true;
+    case QEvent::Close:
+        return event->spontaneous();
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool DeliverGuarded(QObject *receiver, QEvent *event)
 {
+    // Requests from outside wait until the user's command has returned.
+    std::optional<TCommandScope> command;
+    if (givesCommand(event))
+        command.emplace();
     // Re-entered by the error box's own events: those are guarded the same way.
     try {
         return static_cast<QApplication *>(QCoreApplication::instance())->QApplication::notify(receiver, event);

@@ -53,4 +53,26 @@ private:
     IJobFeedback &fShown;
 };
 
+// One of many alike parts of a job (the page of each of many boreholes): the
+// part's own progress moves the gauge within its share of the whole, its lines
+// are left out (the job's line names the part), and its Cancel is the job's.
+class TPartFeedback final : public IJobFeedback {
+public:
+    TPartFeedback(IJobFeedback &whole, int part, int parts);
+    TPartFeedback(const TPartFeedback &) = delete;
+    TPartFeedback &operator=(const TPartFeedback &) = delete;
+    void Progress(int done, int total) override;
+    void Step(const QString &) override {}
+    bool Cancelled() override { return fWhole.Cancelled(); }
+    const std::atomic<bool> *CancelFlag() override { return fWhole.CancelFlag(); }
+    void HoldCancel(bool hold) override { fWhole.HoldCancel(hold); }
+
+private:
+    IJobFeedback &fWhole;
+    int fPart;
+    int fParts;
+    // The steps of a part on the whole's gauge.
+    int fScale;
+};
+
 } // namespace wm

@@ -315,27 +315,34 @@ void WriteBatchLine(const QString &line) { Report(UnixLineBreaks(line)); }
 namespace {
 
 // Every box goes through here: one a job shows comes without the status window
-// behind it.
+// behind it, and while any box is up the requests from outside (a later start's
+// file, the folder monitor, a download's hand-over) wait: run inside the box's
+// loop they would close or replace the page the command that asks is working
+// on.
 class TBoxesStepAside final : public IMessageService {
 public:
     TMessageAnswer Show(const TMessageRequest &request) override
     {
         StatusWindowStepsAside();
+        const THoldRequests hold;
         return current()->Show(request);
     }
     int ShowMessageWindow(const TStatusWindowMessage &message) override
     {
         StatusWindowStepsAside();
+        const THoldRequests hold;
         return current()->ShowMessageWindow(message);
     }
     TFileDialogAnswer ShowFileDialog(const TFileDialogRequest &request) override
     {
         StatusWindowStepsAside();
+        const THoldRequests hold;
         return current()->ShowFileDialog(request);
     }
     TInputBoxAnswer ShowInputBox(const TInputBoxRequest &request) override
     {
         StatusWindowStepsAside();
+        const THoldRequests hold;
         return current()->ShowInputBox(request);
     }
     bool IsHeadless() const override { return current()->IsHeadless(); }

@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
+#include <QVariant>
 
 #include <deque>
 #include <memory>
@@ -35,6 +36,7 @@ struct TGate {
     int Jobs = 0;
     int EventRuns = 0;
     int Holds = 0;
+    int Commands = 0;
     bool DrainPosted = false;
     // The event loop levels the drains running now were delivered at,
     // innermost last. A held request that opens a dialog runs a loop one level
@@ -54,7 +56,23 @@ TGate &gate()
 
 bool jobOrEventRun() { return gate().Jobs > 0 || gate().EventRuns > 0; }
 
-bool busy() { return jobOrEventRun() || gate().Holds > 0; }
+// Held for every request: a job, its event run or a box.
+bool holdingAll() { return jobOrEventRun() || gate().Holds > 0; }
+
+bool busy() { return holdingAll() || gate().Commands > 0; }
+
+// The context is an open modal dialog or lives in one (found by its
+// properties: this layer knows no widgets).
+bool ofOpenDialog(const QObject *context)
+{
+    for (const QObject *o = context; o; o = o->parent())
+        if (o->isWidgetType() && o->property("modal").toBool() && o->property("visible").toBool())
+            return true;
+    return false;
+}
+
+// A command holds the requests, but not what its open dialog asks for itself.
+bool mayRunInCommand(const QObject *context) { return !holdingAll() && ofOpenDialog(context); }
 
 int loopLevel() { return QThread::currentThread()->loopLevel(); }
 
@@ -67,6 +85,23 @@ bool drainingHere()
 }
 
 void drain();
+void postDrain();
+
+// While a command runs: the first request of its open dialogs runs, the rest
+// keep their places; the next turn of the loop looks for the next one.
+void drainDialogsOwn()
+{
+    TGate &g = gate();
+    for (auto it = g.Held.begin(); it != g.Held.end(); ++it) {
+        if (it->Context.isNull() || !it->Run || !mayRunInCommand(it->Context.data()))
+            continue;
+        const std::function<void()> run = std::move(it->Run);
+        g.Held.erase(it);
+        postDrain();
+        run();
+        return;
+    }
+}
 
 void postDrain()
 {
@@ -90,8 +125,12 @@ void drain()
     TGate &g = gate();
     g.DrainPosted = false;
     // A job or its event run: the job's end posts the drain again.
-    if (busy() || drainingHere())
+    if (holdingAll() || drainingHere())
         return;
+    if (busy()) {
+        drainDialogsOwn();
+        return;
+    }
     g.DrainLevels.push_back(loopLevel());
     struct TEnd {
         ~TEnd()
@@ -167,8 +206,12 @@ void RunWhenNoJob(const QObject *context, std::function<void()> request, const v
         request();
         return;
     }
+    if (!jobOrEventRun() && g.Holds == 0 && g.Commands > 0 && mayRunInCommand(context)) {
+        request();
+        return;
+    }
     hold(context, std::move(request), key);
-    if (!busy())
+    if (!busy() || mayRunInCommand(context))
         postDrain();
 }
 
@@ -176,8 +219,9 @@ void PostWhenNoJob(const QObject *context, std::function<void()> request, const 
 {
     if (!context || !request)
         return;
+    const bool ownOfDialog = mayRunInCommand(context);
     hold(context, std::move(request), key);
-    if (!busy())
+    if (!busy() || ownOfDialog)
         postDrain();
 }
 
@@ -191,6 +235,17 @@ THoldRequests::~THoldRequests()
     if (--g.Holds == 0 && !busy())
         postDrain();
 }
+
+TCommandScope::TCommandScope() { ++gate().Commands; }
+
+TCommandScope::~TCommandScope()
+{
+    TGate &g = gate();
+    if (--g.Commands == 0 && !busy())
+        postDrain();
+}
+
+bool CommandRunning() { return gate().Commands > 0; }
 
 TJobEventRun::TJobEventRun()
 {

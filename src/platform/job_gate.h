@@ -51,7 +51,8 @@ void PostWhenNoJob(const QObject *context, std::function<void()> request, const 
 int HeldRequestCount();
 
 // While it lives, requests are held as while a job runs, though none runs:
-// for the box that reports an exception, behind which nothing may run.
+// for a box the user answers (every box and file dialog of the message
+// service, the box that reports an exception), behind which nothing may run.
 class THoldRequests {
 public:
     THoldRequests();
@@ -59,6 +60,23 @@ public:
     THoldRequests(const THoldRequests &) = delete;
     THoldRequests &operator=(const THoldRequests &) = delete;
 };
+
+// A command the user gave (a menu item, a hot key, a click, a key, a window's
+// close box) runs from its first step until it returns: requests are held as
+// while a job runs, so that none runs inside the dialogs and boxes it opens,
+// on the pages it works on; they run, in their order, once the last command
+// has returned. What an open modal dialog asks for itself (a request whose
+// context is the dialog or one of its children: the update notice's revision
+// page, a dialog closing itself) still runs in it, as with no command.
+class TCommandScope {
+public:
+    TCommandScope();
+    ~TCommandScope();
+    TCommandScope(const TCommandScope &) = delete;
+    TCommandScope &operator=(const TCommandScope &) = delete;
+};
+// A command the user gave runs.
+bool CommandRunning();
 
 // One event run a job lets happen (while it pumps events for its window). As
 // long as it lasts, requests are held as during a job, and so are the timer

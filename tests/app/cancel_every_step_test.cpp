@@ -82,6 +82,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <string_view>
+#include <utility>
 
 namespace wm::test {
 namespace {
@@ -1093,6 +1095,173 @@ protected:
 TEST_P(RequestsWhileAJobRuns, WaitForItsEndAndLeaveItsResultAlone) { requestsCheck(kJobs[GetParam()]); }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, RequestsWhileAJobRuns, ::testing::Range(0, int(std::size(kJobs))), JobTestName);
+
+// Forwards every box to the test's scripted answers; the first question box
+// (Show) lets AtBox run while it is up, as the requests would in its loop.
+class TBoxWithRequests final : public IMessageService {
+public:
+    TBoxWithRequests(TScriptedMessages &inner, std::function<void()> atBox) : fInner(inner), fAtBox(std::move(atBox)) {}
+    TMessageAnswer Show(const TMessageRequest &request) override
+    {
+        if (const std::function<void()> atBox = std::exchange(fAtBox, nullptr))
+            atBox();
+        return fInner.Show(request);
+    }
+    int ShowMessageWindow(const TStatusWindowMessage &message) override { return fInner.ShowMessageWindow(message); }
+    TFileDialogAnswer ShowFileDialog(const TFileDialogRequest &request) override { return fInner.ShowFileDialog(request); }
+    TInputBoxAnswer ShowInputBox(const TInputBoxRequest &request) override { return fInner.ShowInputBox(request); }
+
+private:
+    TScriptedMessages &fInner;
+    std::function<void()> fAtBox;
+};
+
+// Commands that ask the user before or while they work, each run as the user
+// gives it (a command scope, as the program's delivery of a key or a click
+// opens one) and answered as the user answers.
+const TJob kAskingCommands[] = {
+    {"File Open of a file open in another page",
+     [](CancelEveryStep &t) { t.editor = t.editorOf(t.path(QStringLiteral("BH-101.ldat8"))); },
+     [](CancelEveryStep &t) {
+         // "This data file [BH-101.ldat8] is already open. Do you want to continue?"
+         t.messages->FileAnswers << TFileDialogAnswer{true, t.path(QStringLiteral("BH-101.ldat8"))};
+         t.messages->Answers << TMessageAnswer{mrYes};
+         t.editor->Commands.value(QStringLiteral("cmdFileOpen"))->trigger();
+     }},
+    {"Opening a file open in another page, refused",
+     [](CancelEveryStep &t) { t.editor = t.editorOf(t.path(QStringLiteral("BH-101.ldat8"))); },
+     [](CancelEveryStep &t) {
+         t.messages->Answers << TMessageAnswer{mrNo};
+         t.window->OpenAnyFile(t.path(QStringLiteral("BH-101.ldat8")));
+     }},
+    {"Closing a changed page, not saved",
+     [](CancelEveryStep &t) {
+         t.editor = t.editorOf(t.path(QStringLiteral("BH-101.ldat8")));
+         t.editorOf(QString());
+     },
+     [](CancelEveryStep &t) {
+         t.editor->SetModified(true);
+         t.messages->Answers << TMessageAnswer{mrNo};
+         t.editor->close();
+     }},
+    {"Leaving the AGS wizard without importing",
+     [](CancelEveryStep &t) { t.editor = t.curvesEditor(); },
+     [](CancelEveryStep &t) {
+         // "You have not clicked on "Import" on the Summary page. ..."
+         t.messages->Answers << TMessageAnswer{mrYes};
+         t.onDialog([](QWidget *modal) {
+             auto *wizard = dynamic_cast<TdlgImportAGS *>(modal);
+             ASSERT_NE(wizard, nullptr);
+             wizard->edtFilename->SetText(FixturePath(QStringLiteral("ags/ags4_import.ags")));
+             wizard->edtFilenameDialogExecute();
+             wizard->pcWizard->setCurrentIndex(wizard->pcWizard->count() - 1);
+             wizard->reject();
+         });
+         t.editor->NamedAction(QStringLiteral("miAGSImport"))->trigger();
+     }},
+};
+
+const TJob *jobNamed(const char *name)
+{
+    for (const TJob &job : kJobs)
+        if (std::string_view(job.Name) == name)
+            return &job;
+    return nullptr;
+}
+
+// The commands above and the jobs that ask first: the colour table import's
+// question, the LAS export's question before it replaces a file.
+QList<const TJob *> askingCommands()
+{
+    QList<const TJob *> list;
+    for (const TJob &job : kAskingCommands)
+        list << &job;
+    for (const char *name : {"Colour table import", "LAS export"})
+        list << jobNamed(name);
+    return list;
+}
+
+// Each command that asks the user, with the requests that are not the user's
+// (those of RequestsWhileAJobRuns) coming while its first question is up: none
+// runs while the box is up nor before the command has returned, the program
+// lives and the command ends as it does without them, and each request is
+// carried out once after it, the later start's files in the order they came.
+class RequestsWhileACommandAsks : public RequestsWhileAJobRuns {
+protected:
+    void asksCheck(const TJob &asked)
+    {
+        SCOPED_TRACE(asked.Name);
+        handedA = copySample(QStringLiteral("BH-101.ldat8"), QStringLiteral("handedA.ldat8"));
+        handedB = copySample(QStringLiteral("BH-101.ldat8"), QStringLiteral("handedB.ldat8"));
+        downloaded = path(QStringLiteral("downloaded.txt"));
+        WriteBytes(downloaded, "a finished download");
+        prepared.clear();
+        // Nothing of the requests ran by then.
+        const auto noneRan = [&] {
+            return pagesOf(handedA) == 0 && pagesOf(handedB) == 0 && shell.InJob.isEmpty() && postedInJob.isEmpty();
+        };
+        bool heldAtEnd = false;
+        TJob job = asked;
+        job.Run = [&, run = asked.Run](CancelEveryStep &t) {
+            const TCommandScope command;
+            run(t);
+            heldAtEnd = noneRan();
+        };
+        const QMap<QString, QByteArray> reference = ownResult(run(job, 0));
+        closePages();
+        drain();
+        shell.InJob.clear();
+        postedInJob.clear();
+        const int start = window->TreeRefreshCount();
+        bool delivered = false;
+        bool heldAtBox = false;
+        const std::shared_ptr<IMessageService> saved = SetMessageService(std::make_shared<TBoxWithRequests>(*messages, [&] {
+            delivered = true;
+            deliver();
+            for (int i = 0; i < 10; ++i)
+                QCoreApplication::processEvents();
+            heldAtBox = noneRan();
+        }));
+        const QMap<QString, QByteArray> got = ownResult(run(job, 0));
+        SetMessageService(saved);
+        ASSERT_TRUE(delivered) << "no question was asked";
+        EXPECT_TRUE(heldAtBox) << "a request ran while the box was up";
+        EXPECT_TRUE(heldAtEnd) << "a request ran inside the command";
+        EXPECT_TRUE(got == reference) << "the command's result changed";
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return pagesOf(handedA) > 0 && pagesOf(handedB) > 0 && !shell.InJobFor(downloaded).isEmpty()
+                       && window->TreeRefreshCount() > start && !postedInJob.isEmpty();
+            },
+            60000))
+            << "not every request was carried out";
+        drain();
+        EXPECT_EQ(pagesOf(handedA), 1);
+        EXPECT_EQ(pagesOf(handedB), 1);
+        const QList<TPageForm *> order = window->FormOrder();
+        const auto indexOf = [&](const QString &file) {
+            for (int i = 0; i < order.size(); ++i)
+                if (auto *page = dynamic_cast<TDataEditorFrm *>(order[i]); page && page->DataSource() == file)
+                    return i;
+            return -1;
+        };
+        EXPECT_LT(indexOf(handedB), indexOf(handedA)) << "the later start's files out of order";
+        EXPECT_EQ(shell.InJobFor(downloaded), QList<bool>{false}) << "the download's hand-over";
+        EXPECT_EQ(postedInJob, QList<bool>{false}) << "the folder monitor's records";
+        EXPECT_EQ(HeldRequestCount(), 0);
+        closePages();
+        drain();
+    }
+};
+
+TEST_P(RequestsWhileACommandAsks, WaitForItsEndAndLeaveItsResultAlone) { asksCheck(*askingCommands().at(GetParam())); }
+
+INSTANTIATE_TEST_SUITE_P(Commands, RequestsWhileACommandAsks, ::testing::Range(0, int(askingCommands().size())),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             QString name = QString::fromLatin1(askingCommands().at(info.param)->Name);
+                             name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+                             return name.toStdString();
+                         });
 
 } // namespace
 } // namespace wm::test

@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -132,6 +134,48 @@ TEST_F(CrashReports, TheRequestsHeldBehindOneThatRaisedWaitForTheCrashBox)
     EXPECT_TRUE(QTest::qWaitFor([&] { return ranBehind; }, 10000)) << "once answered, the rest runs";
     EXPECT_EQ(Reports(path), 1);
     SetMessageService(saved);
+}
+
+// A key or a click the user gives is a command: a request from outside asked
+// for while what it started runs waits until it has returned, then runs; other
+// events (a polish, a user event) let it run at once.
+class TRequestAsking final : public QWidget {
+public:
+    QEvent::Type Watched = QEvent::None;
+    bool RanAtOnce = false;
+    int Ran = 0;
+    bool event(QEvent *event) override
+    {
+        if (event->type() == Watched) {
+            RunWhenNoJob(this, [this] { ++Ran; });
+            RanAtOnce = Ran > 0;
+        }
+        return QWidget::event(event);
+    }
+};
+
+TEST(UserCommands, AKeyOrAClickHoldsRequestsUntilItReturns)
+{
+    TRequestAsking widget;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, {});
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_O, Qt::ControlModifier);
+    QEvent polish(QEvent::Polish);
+    QEvent user(QEvent::User);
+    const struct {
+        const char *Name;
+        QEvent *Event;
+        bool Command;
+    } cases[] = {{"click", &press, true}, {"key", &key, true}, {"polish", &polish, false}, {"user event", &user, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        widget.Ran = 0;
+        widget.Watched = c.Event->type();
+        DeliverGuarded(&widget, c.Event);
+        EXPECT_EQ(widget.RanAtOnce, !c.Command);
+        EXPECT_FALSE(CommandRunning());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return widget.Ran == 1; }, 10000));
+        EXPECT_EQ(HeldRequestCount(), 0);
+    }
 }
 
 TEST_F(CrashReports, TheFileKeepsTheNewestWholeReportsWithinTheCap)

@@ -1,6 +1,7 @@
 #include "platform/job_gate.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTest>
@@ -144,6 +145,40 @@ TEST(JobGate, AHoldKeepsTheRequestsBackUntilItEnds)
     }
     runHeld();
     EXPECT_EQ(ran, (QStringList{"a", "b"}));
+}
+
+// A command the user gave holds the requests from outside while it runs, in
+// the dialog it opens too, and they run after it in their order; what the open
+// dialog asks for itself (its own page, its closing) still comes in it.
+TEST(JobGate, ACommandHoldsRequestsButNotItsDialogsOwn)
+{
+    QObject context;
+    QStringList ran;
+    {
+        const TCommandScope command;
+        RunWhenNoJob(&context, [&] { ran << "later start"; });
+        QDialog dialog;
+        dialog.setModal(true);
+        QObject ofDialog(&dialog);
+        QTimer::singleShot(0, &dialog, [&] {
+            PostWhenNoJob(&context, [&] { ran << "folder monitor"; });
+            RunWhenNoJob(&ofDialog, [&] { ran << "dialog's page"; });
+            PostWhenNoJob(&dialog, [&] {
+                ran << "dialog closes";
+                dialog.reject();
+            });
+        });
+        // A deadline, should the dialog never close.
+        QTimer::singleShot(20000, &dialog, &QDialog::reject);
+        dialog.exec();
+        runHeld();
+        EXPECT_EQ(ran, (QStringList{"dialog's page", "dialog closes"}));
+        EXPECT_TRUE(CommandRunning());
+        EXPECT_FALSE(JobRunning()) << "no job runs";
+    }
+    runHeld();
+    EXPECT_EQ(ran, (QStringList{"dialog's page", "dialog closes", "later start", "folder monitor"}));
+    EXPECT_EQ(HeldRequestCount(), 0);
 }
 
 } // namespace

@@ -170,11 +170,12 @@ void TDataEditorFrm::OpenDataFile(bool noDupe, const QString &aFilename, bool is
     // What a job builds in the page is not replaced under it.
     if (JobWorksOn())
         return;
+    // From its first question until the pages are made the page is empty but
+    // taken: nothing closes it.
+    const TPageJob onPage(*this);
     if (!noDupe)
         if (IPageShell *shell = Wr8MainFrm(); shell && !shell->CheckForDuplicateDataFile(aFilename))
             return;
-    // Until the pages are made the page is empty but taken: nothing closes it.
-    const TPageJob onPage(*this);
     ClearEditor(true);
     // A job the user waits for: its window hears Cancel and is gone before
     // anything is said.
@@ -246,9 +247,9 @@ void TDataEditorFrm::OpenBhLog(const QString &bhName)
 {
     if (JobWorksOn())
         return;
+    const TPageJob onPage(*this);
     if (IPageShell *shell = Wr8MainFrm(); shell && !shell->CheckForDuplicateDataFile(bhName))
         return;
-    const TPageJob onPage(*this);
     const QString folder = projectFolderBare();
     // The borehole is read whole into a data set of its own: a read that fails
     // leaves the page as it was.
@@ -385,6 +386,12 @@ bool TDataEditorFrm::saveBeforeExchange(TExchangeMenu menu)
 
 TDataEditorFrm *OpenDataSetInNewPage(std::unique_ptr<TWRDataModule> data, const QString &source, bool modified)
 {
+    return OpenDataSetInNewPage(std::move(data), source, modified, StatusWindowFeedback());
+}
+
+TDataEditorFrm *OpenDataSetInNewPage(std::unique_ptr<TWRDataModule> data, const QString &source, bool modified,
+                                     IJobFeedback &feedback)
+{
     IPageShell *shell = Wr8MainFrm();
     auto *page = shell ? dynamic_cast<TDataEditorFrm *>(shell->CreatePage(TPage::pEditor, false)) : nullptr;
     if (!page)
@@ -392,7 +399,7 @@ TDataEditorFrm *OpenDataSetInNewPage(std::unique_ptr<TWRDataModule> data, const 
     page->Model().WrData = std::move(data);
     page->SetDataSource(source);
     try {
-        page->LoadEditor();
+        page->LoadEditor(feedback);
     } catch (...) {
         // The page would show nothing of its data set, and save nothing of it.
         CloseJobPages({page});

@@ -563,9 +563,11 @@ void TDataEditorFrm::showRow(int row)
 
 // ---- Loading and saving ----
 
-void TDataEditorFrm::LoadEditor()
+void TDataEditorFrm::LoadEditor() { LoadEditor(StatusWindowFeedback()); }
+
+void TDataEditorFrm::LoadEditor(IJobFeedback &feedback)
 {
-    fModel.LoadEditor();
+    fModel.LoadEditor(feedback);
     showHeader();
     MenuBar->update();
 }

@@ -50,6 +50,8 @@ public:
 
     // ---- What other parts of the program use ----
     void LoadEditor();
+    // The pages' making reports through feedback and hears its Cancel.
+    void LoadEditor(IJobFeedback &feedback);
     void LoadEditor(TWRData kind);
     void SaveEditor() override;
     QString DataSource() const override { return fModel.DataSource(); }
@@ -198,8 +200,11 @@ private:
 // Opens a data set a job made (an import, a read) in a new data editor page of
 // the main window, with source as its data source, marked modified when asked.
 // A Cancel while its pages are made closes the page again and throws
-// EZaruroAbort. Null without a main window.
+// EZaruroAbort. Null without a main window. The pages' making reports through
+// feedback (the status window's when none is given).
 TDataEditorFrm *OpenDataSetInNewPage(std::unique_ptr<TWRDataModule> data, const QString &source, bool modified);
+TDataEditorFrm *OpenDataSetInNewPage(std::unique_ptr<TWRDataModule> data, const QString &source, bool modified,
+                                     IJobFeedback &feedback);
 // Closes pages a job opened and that it takes back (after a Cancel), without
 // asking to save them.
 void CloseJobPages(const QList<TDataEditorFrm *> &pages);

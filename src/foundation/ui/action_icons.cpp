@@ -93,6 +93,9 @@ constexpr char kAppliedProperty[] = "wmActionIcon";
 struct TIcon {
     QString Theme;
     QString File;
+    // Made at its first use: a page opened for each of thousands of boreholes
+    // looks its hundred pictures up in the theme once, not once a page.
+    mutable QIcon Made;
 };
 
 struct TIconTable {
@@ -106,7 +109,7 @@ TIconTable &icons()
         TIconTable t;
         for (const TIconEntry &e : kIcons) {
             t.Names << QString::fromLatin1(e.Name);
-            t.ByName.insert(t.Names.last(), TIcon{QString::fromLatin1(e.Theme), QString::fromLatin1(e.File)});
+            t.ByName.insert(t.Names.last(), TIcon{QString::fromLatin1(e.Theme), QString::fromLatin1(e.File), QIcon()});
         }
         return t;
     }();
@@ -140,9 +143,12 @@ const TIcon *entryOfButtonName(const QString &name)
 
 QIcon iconOf(const TIcon &e)
 {
+    if (!e.Made.isNull())
+        return e.Made;
     initActionIconResources();
     const QIcon own(e.File);
-    return e.Theme.isEmpty() ? own : QIcon::fromTheme(e.Theme, own);
+    e.Made = e.Theme.isEmpty() ? own : QIcon::fromTheme(e.Theme, own);
+    return e.Made;
 }
 
 } // namespace
@@ -158,7 +164,7 @@ void RegisterActionIcon(const QString &name, const QString &file)
     TIconTable &t = icons();
     if (!t.ByName.contains(name))
         t.Names << name;
-    t.ByName.insert(name, TIcon{QString(), file});
+    t.ByName.insert(name, TIcon{QString(), file, QIcon()});
 }
 
 QStringList ActionIconNames() { return icons().Names; }

@@ -600,15 +600,27 @@ void ImportAGSFile(TDataEditorFrm &, const QString &)
     bool whole = false;
     {
         const TStatusOperation job;
+        IJobFeedback &feedback = StatusWindowFeedback();
+        const int count = int(sets.size());
         try {
-            for (std::unique_ptr<TWRDataModule> &set : sets) {
+            // One line for them all; the gauge moves with every borehole, and a
+            // Cancel is heard between two of them as well as within a large one.
+            feedback.Step(count == 1 ? QStringLiteral("Opening the borehole's pages")
+                                     : QStringLiteral("Opening the pages of %1 boreholes").arg(count));
+            for (int i = 0; i < count; ++i) {
+                std::unique_ptr<TWRDataModule> &set = sets[size_t(i)];
+                if (feedback.Cancelled())
+                    throw EZaruroAbort(OperationAbortedText());
+                feedback.Progress(i, count);
                 if (!notes.isEmpty())
                     set->Comments = notes;
                 // The id names the data set as the file gives it; only the file name is made safe.
                 const QString source = sources.Take(set->Name);
-                if (TDataEditorFrm *page = OpenDataSetInNewPage(std::move(set), source, true))
+                TPartFeedback part(feedback, i, count);
+                if (TDataEditorFrm *page = OpenDataSetInNewPage(std::move(set), source, true, part))
                     opened << page;
             }
+            feedback.Progress(count, count);
             whole = true;
         } catch (const EZaruroAbort &) {
             // The boreholes come as one: a Cancel while their pages are made takes
