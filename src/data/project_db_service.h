@@ -27,6 +27,9 @@ struct TDbWriteResult {
     TKind Kind = Failed;
     QString Message; // why it failed; empty otherwise
     QString Name;    // the borehole name written (may differ from the one asked for)
+    // Written: the sheets the options left out, each named with why; their data
+    // went nowhere.
+    QStringList LeftOut;
     bool written() const { return Kind == Written; }
 };
 

@@ -3,6 +3,7 @@
 #include "foundation/dna.h"
 #include "foundation/logger_inf.h"
 #include "foundation/zaruro.h"
+#include "platform/file_set_journal.h"
 #include "platform/hook_slot.h"
 #include "platform/install_folders.h"
 #include "platform/known_folders.h"
@@ -65,6 +66,8 @@ void StartUp(const QStringList &args)
     } else if (!DNA->Registering) {
         Logger = StatusWindow();
         Check_Folders();
+        // An output of several files the last run died writing is made whole.
+        CompleteKilledFileSets();
     } else if (QFile::exists(logPath)) {
         FreeStatusWindow();
         QFile::remove(logPath);

@@ -1,5 +1,6 @@
 #include "platform/file_saver.h"
 
+#include "platform/file_set_journal.h"
 #include "platform/output_record.h"
 
 #include <QDir>
@@ -255,7 +256,25 @@ TFileSet::TFileSet(const QStringList &files) : outer_(currentSet)
     claimed_.reserve(files.size());
     for (const QString &file : files)
         claimed_.insert(setKey(file));
+    if (!outer_) {
+        // What a set that died before here began is finished first: its staged
+        // files would otherwise be taken for this set's leftovers.
+        CompleteKilledFileSets();
+        journal_ = std::make_unique<TFileSetJournal>();
+    }
     currentSet = this;
+    QStringList targets;
+    for (TFileSet *set = this; set; set = set->outer_)
+        targets += QStringList(set->claimed_.begin(), set->claimed_.end());
+    outermost()->journal_->Staging(targets);
+}
+
+TFileSet *TFileSet::outermost()
+{
+    TFileSet *set = this;
+    while (set->outer_)
+        set = set->outer_;
+    return set;
 }
 
 TFileSet *TFileSet::claiming(const QString &fileName)
@@ -269,33 +288,19 @@ TFileSet *TFileSet::claiming(const QString &fileName)
     return nullptr;
 }
 
-void TFileSet::replaceEarlierOutput()
+bool TFileSet::die()
 {
-    TOutputRecord record;
-    QStringList written;
-    QSet<QString> writtenKeys;
-    for (const TStaged &file : files_) {
-        written << setKey(file.Target);
-        writtenKeys.insert(written.last());
-    }
-    for (const TRecordedFile &earlier : record.Files(output_)) {
-        if (writtenKeys.contains(earlier.Path))
-            continue;
-        // Only the very file the earlier output left goes: one the user changed,
-        // or another put in its place, stays.
-        if (StillAsRecorded(earlier) && QFile::remove(earlier.Path))
-            continue;
-        const QFileInfo info(earlier.Path);
-        if (info.exists() || info.isSymLink())
-            left_ << earlier.Path;
-    }
-    record.Put(output_, written);
-    record.Save();
+    dead_ = true;
+    journal_->Die();
+    result_ = failure(TSaveStep::Commit, QString(), QStringLiteral("Died in the commit."));
+    return false;
 }
 
 TFileSet::~TFileSet()
 {
     currentSet = outer_;
+    if (dead_)
+        return;
     for (const TStaged &file : files_)
         if (!file.Staged.isEmpty())
             QFile::remove(file.Staged);
@@ -309,6 +314,13 @@ bool TFileSet::Commit()
         files_.clear();
         return true;
     }
+    if (FileSetDiesHere())
+        return die();
+    // Every file is complete: from here on a death is carried through.
+    std::vector<std::pair<QString, QString>> stagedToTarget;
+    for (const TStaged &file : files_)
+        stagedToTarget.emplace_back(file.Staged, file.Target);
+    journal_->Committing(output_, stagedToTarget);
     // Each earlier file is kept under a temporary name until all are replaced.
     struct TReplaced {
         QString Target;
@@ -326,6 +338,8 @@ bool TFileSet::Commit()
         return false;
     };
     for (std::size_t i = 0; i < files_.size(); ++i) {
+        if (FileSetDiesHere())
+            return die();
         const TStaged &file = files_[i];
         TReplaced done{file.Target, QString()};
         const QFileInfo target(file.Target);
@@ -336,6 +350,8 @@ bool TFileSet::Commit()
             if (::link(from.constData(), to.constData()) != 0)
                 if (const int code = renameOver(file.Target, done.Earlier))
                     return giveBack(file, code);
+            if (FileSetDiesHere())
+                return die();
         }
         if (const int code = renameOver(file.Staged, file.Target)) {
             if (!done.Earlier.isEmpty())
@@ -345,12 +361,23 @@ bool TFileSet::Commit()
         replaced.push_back(done);
         files_[i].Staged.clear();
     }
-    for (const TReplaced &done : replaced)
+    for (const TReplaced &done : replaced) {
+        if (FileSetDiesHere())
+            return die();
         if (!done.Earlier.isEmpty())
             QFile::remove(done.Earlier);
+    }
     left_.clear();
-    if (!output_.isEmpty())
-        replaceEarlierOutput();
+    if (!output_.isEmpty()) {
+        if (FileSetDiesHere())
+            return die();
+        QStringList written;
+        for (const TStaged &file : files_)
+            written << file.Target;
+        left_ = ReplaceEarlierOutput(output_, written);
+    }
+    if (FileSetDiesHere())
+        return die();
     files_.clear();
     result_ = TSaveResult();
     result_.Ok = true;

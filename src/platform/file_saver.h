@@ -13,6 +13,7 @@ class QSaveFile;
 namespace wm {
 
 class TFileSet;
+class TFileSetJournal;
 
 // Every file the program writes is saved whole or not at all: the bytes go to a
 // temporary file beside the target, which replaces the target only once it is
@@ -123,11 +124,13 @@ private:
     void add(const QString &staged, const QString &target) { files_.push_back({staged, target}); }
     // The innermost set of this thread that names the file; null when none does.
     static TFileSet *claiming(const QString &fileName);
-    // Takes away what the earlier output of the name left that this one does
-    // not write again, and records this one.
-    void replaceEarlierOutput();
+    TFileSet *outermost();
+    // The program dies in the commit (tests): nothing more is done or cleaned.
+    bool die();
 
     QSet<QString> claimed_;
+    std::unique_ptr<TFileSetJournal> journal_; // the outermost set's
+    bool dead_ = false;
     std::vector<TStaged> files_;
     TFileSet *outer_ = nullptr;
     TSaveResult result_;

@@ -33,6 +33,7 @@ TFileStamp TFileStamp::fromStat(const struct stat &st)
     stamp.fInode = st.st_ino;
     stamp.fSize = qint64(st.st_size);
     stamp.fModified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.fChanged = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     return stamp;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// What a file is when a read of it begins: its device, inode, size and the time
-// of its last change. A reader that takes a file in several reads (a window at a
+// What a file is when a read of it begins: its device, inode, size, the time of
+// its last modification and the time of its inode's last change. The change time
+// is held as well because a copy tool or `touch -r` can put the modification time
+// back after a rewrite of the same size; the change time only the system sets. A reader that takes a file in several reads (a window at a
 // time, a pass that counts before the pass that reads) compares it after each
 // read with the first, so that a file rewritten, truncated, grown or replaced
 // meanwhile is refused instead of read as a mix of two files.
@@ -33,6 +35,7 @@ private:
     ino_t fInode = 0;
     qint64 fSize = -1;
     qint64 fModified = 0; // nanoseconds
+    qint64 fChanged = 0;  // nanoseconds
 };
 
 // What a read says of a file that is no longer the one it began on: "The file

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
+#include <QSet>
 
 #include <sys/stat.h>
 
@@ -122,6 +123,32 @@ bool TOutputRecord::Save()
     }
     const QByteArray bytes = QJsonDocument(QJsonObject{{QLatin1String("outputs"), outputs}}).toJson();
     return SaveFileBytes(fFile, bytes).Ok;
+}
+
+QStringList ReplaceEarlierOutput(const QString &output, const QStringList &written)
+{
+    TOutputRecord record;
+    QStringList paths;
+    QSet<QString> writtenKeys;
+    for (const QString &file : written) {
+        paths << QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+        writtenKeys.insert(paths.last());
+    }
+    QStringList left;
+    for (const TRecordedFile &earlier : record.Files(output)) {
+        if (writtenKeys.contains(earlier.Path))
+            continue;
+        // Only the very file the earlier output left goes: one the user changed,
+        // or another put in its place, stays.
+        if (StillAsRecorded(earlier) && QFile::remove(earlier.Path))
+            continue;
+        const QFileInfo info(earlier.Path);
+        if (info.exists() || info.isSymLink())
+            left << earlier.Path;
+    }
+    record.Put(output, paths);
+    record.Save();
+    return left;
 }
 
 } // namespace wm

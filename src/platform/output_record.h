@@ -55,6 +55,12 @@ private:
     std::unique_ptr<QLockFile> fLock;
 };
 
+// The output of that name wrote these files now: the files the earlier output of
+// the name wrote and this one does not are removed, each only while it is still
+// the very file that output left; the record then holds these. Returns the
+// earlier files left in place (changed or replaced since).
+QStringList ReplaceEarlierOutput(const QString &output, const QStringList &written);
+
 // The file at path as it is now; false when there is none (or it is no plain file).
 bool RecordFile(const QString &path, TRecordedFile &file);
 // Whether the file at its path is still the one recorded.

@@ -11,6 +11,7 @@
 #include "data/header_texts.h"
 #include "foundation/dn_files_os.h"
 #include "foundation/dn_text.h"
+#include "foundation/data_warnings.h"
 #include "foundation/error_obj.h"
 #include "foundation/exceptions.h"
 #include "foundation/job_feedback.h"
@@ -284,6 +285,8 @@ public:
         writer->WriteData(tableName, fBhId, list);
     }
 
+    TWriteState &State() { return fState; }
+
 private:
     std::unique_ptr<TDBSheetWriter> make(TWRData kind)
     {
@@ -381,6 +384,15 @@ TDbWriteResult TDBLoader::DB_Write(TLoaderSettings &settings, TWRDataModule &the
             FreeKeyWordFile();
         else
             fContext.Discard();
+        // Each is in the log already; said once more together, as the write
+        // reports Written while their data went nowhere.
+        if (committed)
+            ShowDataWarnings(QStringLiteral("The borehole \"%1\" was written to the Terrafold project at \"%2\" "
+                                            "without these sheets:")
+                                 .arg(result.Name, settings.FileFldr),
+                             result.LeftOut,
+                             QStringLiteral("Nothing of them is in the project; to write one, map it to a track on its page of the "
+                                            "transfer options."));
         if (log.ErrorCount > 0 && YesNoBox(QString(), QStringLiteral("Do you wish to review the log file?"))) {
             log.CloseErrFile();
             ShellOpen(logPath);
@@ -396,6 +408,8 @@ TDbWriteResult TDBLoader::write(TLoaderSettings &settings, TWRDataModule &theLis
                                 TErrorObj &log)
 {
     opts.ConvertWrDataList(settings.BhName);
+    for (const QString &why : opts.LeftOut)
+        log.LogError(esWarning, QStringLiteral("Sheet Left Out"), why);
     const QString message =
         QStringLiteral("Saving data for \"%1\" to Terrafold project at \"%2\" ...").arg(settings.BhName, settings.FileFldr);
     info(log, QStringLiteral("Saving data to Terrafold"), message);
@@ -474,6 +488,7 @@ TDbWriteResult TDBLoader::write(TLoaderSettings &settings, TWRDataModule &theLis
 
     TWriteState state;
     state.ExistingBorehole = update;
+    state.LeftOut = opts.LeftOut;
     TSheetWriterSet writers(settings, conn, fContext, tableNames, state, includeField, bhId);
     const int count = theList.Count();
     for (int i = 0; i < count; ++i) {
@@ -486,7 +501,9 @@ TDbWriteResult TDBLoader::write(TLoaderSettings &settings, TWRDataModule &theLis
     if (feedback.Cancelled())
         throw EZaruroAbort(OperationAbortedText());
     transaction.Commit();
-    return {TDbWriteResult::Written, QString(), settings.BhName};
+    TDbWriteResult written{TDbWriteResult::Written, QString(), settings.BhName};
+    written.LeftOut = state.LeftOut;
+    return written;
 }
 
 void TDBLoader::writeSheet(TBaseDataList &list, TDataDict &dict, TSheetWriterSet &writers, TErrorObj &log)
@@ -494,20 +511,21 @@ void TDBLoader::writeSheet(TBaseDataList &list, TDataDict &dict, TSheetWriterSet
     const TWRData kind = list.TableType();
     const QString tableName = kind == wrLithology ? list.GroupName : dict.DnTablename(list.TableName, kind);
     if (tableName.isEmpty()) {
-        if (!EditKinds.Contains(kind))
-            log.ReportError(esWarning, QStringLiteral("No Mapping"),
-                            QStringLiteral("The table \"%1\" (type: %2) has no mapping to a Terrafold table, no "
-                                           "data was transferred for it.")
-                                .arg(list.TableName, kindName(kind)),
-                            0);
+        if (!EditKinds.Contains(kind)) {
+            const QString why = QStringLiteral("The table \"%1\" (type: %2) has no mapping to a Terrafold table, no "
+                                               "data was transferred for it.")
+                                    .arg(list.TableName, kindName(kind));
+            log.ReportError(esWarning, QStringLiteral("No Mapping"), why, 0);
+            writers.State().LeftOut << why;
+        }
         return;
     }
     if (!SheetOf(kind)) {
-        log.ReportError(esWarning, QStringLiteral("No Mapping"),
-                        QStringLiteral("The table \"%1\" has no mapping to a Terrafold table, no data was "
-                                       "transferred for it.")
-                            .arg(list.TableName),
-                        0);
+        const QString why =
+            QStringLiteral("The table \"%1\" has no mapping to a Terrafold table, no data was transferred for it.")
+                .arg(list.TableName);
+        log.ReportError(esWarning, QStringLiteral("No Mapping"), why, 0);
+        writers.State().LeftOut << why;
         return;
     }
     StatusMessage(QStringLiteral("  Saving data from \"%1\" to the \"%2\" table ...").arg(list.TableName, tableName));

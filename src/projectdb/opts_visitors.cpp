@@ -201,6 +201,15 @@ void TReadNodeOptsVisitor::Visit(TOptsDropDown &list)
 
 // ---- Converting the data set ------------------------------------------------------
 
+namespace {
+
+QString leftOutText(TWRData kind, const QString &name, const QString &why)
+{
+    return QStringLiteral("The %1 sheet \"%2\" was not written: %3.").arg(WRDataName(kind), name, why);
+}
+
+} // namespace
+
 void TConvertOptsVisitor::keep(int index, const QString &groupName)
 {
     // A curve that keeps its group and depths is left as it lies, bundled or not.
@@ -229,10 +238,17 @@ void TConvertOptsVisitor::Visit(TFieldSelectorModel &grid)
             continue;
         const TFieldSelectorRow &decision = grid.Rows[size_t(row)];
         const QString target = decision.DnField.trimmed();
-        if (decision.Ticked && !target.isEmpty())
+        if (decision.Ticked && !target.isEmpty()) {
             keep(i, target);
-        else
-            dropped.push_back(i);
+            continue;
+        }
+        const QString page = TrackPageCaption(WrkList.KindAt(i));
+        fForm.LeftOut << leftOutText(WrkList.KindAt(i), WrkList.NameAt(i),
+                                     QStringLiteral("it is not mapped to a track on the \"%1\" page of the transfer "
+                                                    "options (a sheet whose name is not yet a track of the project is "
+                                                    "left out until it is mapped to one there)")
+                                         .arg(page.isEmpty() ? TrackCaption(grid.TrackType) : page));
+        dropped.push_back(i);
     }
     WrkList.DeleteLists(std::move(dropped));
 }
@@ -245,10 +261,13 @@ void TConvertOptsVisitor::Visit(TOptsCheckList &list)
     for (int i = 0; i < WrkList.Count(); ++i) {
         if (!kinds.Contains(WrkList.KindAt(i)))
             continue;
-        if (ticked.IsTicked(WrkList.NameAt(i)))
+        if (ticked.IsTicked(WrkList.NameAt(i))) {
             keep(i, DnTableOfKind(list.Kind));
-        else
-            dropped.push_back(i);
+            continue;
+        }
+        fForm.LeftOut << leftOutText(WrkList.KindAt(i), WrkList.NameAt(i),
+                                     QStringLiteral("it is not ticked in the transfer options"));
+        dropped.push_back(i);
     }
     WrkList.DeleteLists(std::move(dropped));
 }
@@ -280,6 +299,10 @@ void TConvertOptsVisitor::Visit(TOptsDropDown &list)
         } else {
             dropped.push_back(i);
         }
+        if (!dropped.empty() && dropped.back() == i)
+            fForm.LeftOut << leftOutText(list.Kind, name,
+                                         QStringLiteral("it is not the one chosen for its table in the transfer "
+                                                        "options"));
     }
     WrkList.DeleteLists(std::move(dropped));
 }

@@ -8,6 +8,7 @@
 #include "platform/db_connection.h"
 #include "projectdb/sheet_descriptions.h"
 #include "projectdb/sheet_readers.h"
+#include "projectdb/transfer_options.h"
 #include "projectdb/type_tables.h"
 #include "resources/en_raster_tools.h"
 
@@ -215,9 +216,18 @@ bool TDBSheetWriter::prepareTable(const QString &tableName, int bhId)
     if (typed) {
         QString dbName;
         if (!includeField(fGroupName, dbName)) {
-            if (track)
-                logEntry(esInformation, QStringLiteral("Track Skipped"),
-                         QStringLiteral("The %1 track \"%2\" was skipped as requested.").arg(WRDataName(fType), fGroupName));
+            // The options leave out a sheet whose name is no track or type of the
+            // project yet unless it is mapped there: its data goes nowhere.
+            const QString page = TrackPageCaption(fType);
+            const QString why =
+                QStringLiteral("The %1 sheet \"%2\" was not written: it is not ticked%3 (a sheet whose name is "
+                               "not yet a track of the project is left out until it is mapped to one there).")
+                    .arg(WRDataName(fType), fGroupName,
+                         page.isEmpty() ? QStringLiteral(" in the transfer options")
+                                        : QStringLiteral(" on the \"%1\" page of the transfer options").arg(page));
+            logEntry(esWarning, QStringLiteral("Sheet Left Out"), why);
+            if (State)
+                State->LeftOut << why;
             return false;
         }
         // An image list is stored, and named in the log, under its name in the project.

@@ -57,6 +57,8 @@ struct TWriteState {
     bool ExistingBorehole = false;
     // Folded table names (and table + track id) already cleared in this transfer.
     QSet<QString> Cleared;
+    // The sheets left out of the transfer, each named with why.
+    QStringList LeftOut;
 };
 
 // Asks whether a track is transferred, and under which database name.

@@ -164,6 +164,18 @@ const TFieldSelectorModel *TTransferOptions::GridOf(TWRData wrType) const
     }
 }
 
+QString TrackPageCaption(TWRData wrType)
+{
+    switch (wrType) {
+    case wrPoint: return QStringLiteral("Point Data");
+    case wrInterval: return QStringLiteral("Interval Data");
+    case wrTmInterval: return QStringLiteral("Time Data");
+    case wrIntervalText: return QStringLiteral("Interval Text");
+    case wrPointText: return QStringLiteral("Point Text");
+    default: return QString();
+    }
+}
+
 QString TTransferOptions::ProjectFolder() const { return DB ? DB->Folder() : QString(); }
 
 QString TTransferOptions::TemplatePath() const
@@ -322,6 +334,7 @@ void TTransferOptions::ConvertWrDataList(const QString &bhName)
         data.BaseDepth = data.BaseDepth * factor + 0.0;
     }
     ZConvFactor = factor;
+    LeftOut.clear();
     TConvertOptsVisitor visitor(*this, data);
     visitor.CurrInclination = CurrInclination;
     visitor.NewInclination = NewInclination;

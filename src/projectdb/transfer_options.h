@@ -120,6 +120,9 @@ public:
 
     QList<TLcFieldWr> LocFields;
     QList<TLcFieldWr> NewTracks;
+    // After ConvertWrDataList: the sheets it left out of the data set, each
+    // named with why.
+    QStringList LeftOut;
 
     // Called by the form after a choice changed the model behind its widgets.
     std::function<void()> Changed;
@@ -141,6 +144,10 @@ private:
     // Made for a grid when it is first asked.
     mutable std::map<const TFieldSelectorModel *, std::unique_ptr<TFieldSelectorLookup>> fLookups;
 };
+
+// The caption of the options' page of the kind's tracks ("Point Data"); empty
+// for a kind without one.
+QString TrackPageCaption(TWRData wrType);
 
 // Whether a multiplier differs from 1 by more than 1e-12 relative to the smaller
 // magnitude.

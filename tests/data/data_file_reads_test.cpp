@@ -4,9 +4,13 @@
 #include "foundation/message_service.h"
 #include "data_file_fixture.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <functional>
 #include <string>
 
@@ -97,6 +101,35 @@ TEST_F(DataFileReadsTest, AFileChangedWhileItIsReadIsRefusedNamingIt)
              ASSERT_TRUE(f.seek(at));
              ASSERT_EQ(f.write("\t49"), 3);
              ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+         }},
+        {"rewritten in place, its modification time put back",
+         [&] {
+             // The same size, the time a copy tool or touch -r keeps: only the
+             // change time the system sets tells it.
+             const QByteArray name = QFile::encodeName(file);
+             struct stat st {};
+             ASSERT_EQ(::stat(name.constData(), &st), 0);
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             const qsizetype at = bytes.indexOf("\t40\r\n", bytes.size() / 2);
+             ASSERT_GT(at, 0);
+             ASSERT_TRUE(f.seek(at));
+             ASSERT_EQ(f.write("\t49"), 3);
+             f.close();
+             // Setting the times is itself a change; done again until the
+             // system's coarse clock has moved past the file's earlier change.
+             const struct timespec times[2] = {st.st_atim, st.st_mtim};
+             const QDeadlineTimer deadline(10000);
+             struct stat now {};
+             do {
+                 ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+                 ASSERT_EQ(::stat(name.constData(), &now), 0);
+                 if (now.st_ctim.tv_sec != st.st_ctim.tv_sec || now.st_ctim.tv_nsec != st.st_ctim.tv_nsec)
+                     break;
+                 QThread::msleep(1);
+             } while (!deadline.hasExpired());
+             ASSERT_EQ(now.st_size, st.st_size);
+             ASSERT_EQ(now.st_mtim.tv_nsec, st.st_mtim.tv_nsec);
          }},
         {"grown",
          [&] {

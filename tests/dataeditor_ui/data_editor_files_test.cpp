@@ -377,6 +377,9 @@ TEST_F(DataEditorFiles, SaveToTheProjectDatabaseSwitchesTheSourceOnlyWhenWritten
     FakeProjectDb db;
     IProjectDbService *savedDb = RegisterProjectDb(&db);
     const QString folder = QDir::cleanPath(dir.path());
+    // Written, a sheet the options left out: its data is nowhere but on the page.
+    TDbWriteResult leftOut{TDbWriteResult::Written, QString()};
+    leftOut.LeftOut << QStringLiteral("The Point sheet \"Gamma\" was not written.");
     const struct {
         const char *Name;
         TDbWriteResult Answer;
@@ -387,6 +390,7 @@ TEST_F(DataEditorFiles, SaveToTheProjectDatabaseSwitchesTheSourceOnlyWhenWritten
         {"written", {TDbWriteResult::Written, QString()}, true, ""},
         {"written under a new name", {TDbWriteResult::Written, QString(), QStringLiteral("BH-7.rev_01")}, true, "",
          "BH-7.rev_01"},
+        {"written without a sheet", leftOut, false, ""},
         {"cancelled", {TDbWriteResult::Cancelled, QString()}, false, ""},
         {"failed", {TDbWriteResult::Failed, QStringLiteral("The database is locked.")}, false,
          "The database is locked."},

@@ -1,4 +1,5 @@
 #include "platform/file_saver.h"
+#include "platform/file_set_journal.h"
 
 #include "test_support.h"
 
@@ -334,6 +335,79 @@ TEST_F(FileSaver, ASetTakesAwayTheFilesOnlyTheEarlierOutputOfItsNameWrote)
     // never taken away later.
     EXPECT_TRUE(output(QStringLiteral("html web"), {"web.html"}).isEmpty());
     EXPECT_EQ(Files(), QStringList({"log1.png", "log2.png", "web.html", "web3.png", "web5.png"}));
+}
+
+// A program that dies between any two steps of a set's commit leaves the output
+// whole: the next start, or the next set, finds the record of the set and gives
+// back the earlier output (a death before every file was complete) or carries
+// the commit through (every file complete), the earlier output's extra pages
+// taken away; nothing staged stays.
+TEST_F(FileSaver, ASetThatDiesInItsCommitIsMadeWholeByTheNextStartOrSet)
+{
+    const QString name = QStringLiteral("pages log");
+    const auto pages = [&](int count) {
+        QStringList paths;
+        for (int page = 1; page <= count; ++page)
+            paths << Path(QStringLiteral("log%1.png").arg(page));
+        return paths;
+    };
+    // The files of the folder with what each holds.
+    const auto contents = [&] {
+        QStringList all;
+        for (const QString &file : Files())
+            all << file + QLatin1Char('=') + QString::fromUtf8(test::ReadBytes(Path(file)));
+        return all;
+    };
+    const auto output = [&](int count, const QByteArray &what) {
+        TFileSet set(pages(count));
+        set.ReplacesOutput(name);
+        for (const QString &path : pages(count))
+            EXPECT_TRUE(SaveFileBytes(path, what).Ok);
+        return set.Commit();
+    };
+    const auto wholeOf = [&](int count, const QString &what) {
+        QStringList all;
+        for (int page = 1; page <= count; ++page)
+            all << QStringLiteral("log%1.png=").arg(page) + what;
+        return all;
+    };
+    const QDir records(qEnvironmentVariable("WELMORA_LOCAL_APP_DATA") + QStringLiteral("/Dunmarch/Welmora/FileSets"));
+    const QStringList before = wholeOf(5, QStringLiteral("old")), after = wholeOf(3, QStringLiteral("new"));
+    for (const bool nextStart : {true, false}) {
+        int point = 1;
+        for (;; ++point) {
+            SCOPED_TRACE(testing::Message() << (nextStart ? "next start" : "next set") << ", death at step " << point);
+            for (const QString &file : Files())
+                ASSERT_TRUE(QFile::remove(Path(file)));
+            ASSERT_TRUE(output(5, "old"));
+            int steps = 0;
+            SetFileSetDeathForTesting([&] { return ++steps == point; });
+            const bool committed = output(3, "new");
+            SetFileSetDeathForTesting({});
+            if (steps < point) {
+                EXPECT_TRUE(committed);
+                EXPECT_EQ(contents(), after);
+                break;
+            }
+            EXPECT_FALSE(committed);
+            const QStringList whole = point == 1 ? before : after;
+            if (nextStart) {
+                EXPECT_EQ(CompleteKilledFileSets(), 1);
+                EXPECT_EQ(contents(), whole);
+            } else {
+                // The next set of another output finds the record before it stages.
+                TFileSet other({Path(QStringLiteral("other.png"))});
+                EXPECT_EQ(contents(), whole);
+            }
+            EXPECT_TRUE(records.entryList(QDir::Files | QDir::Hidden).isEmpty()) << "no record stays";
+            // The next output of the name replaces what the dead one left whole.
+            ASSERT_TRUE(output(2, "next"));
+            EXPECT_EQ(contents(), wholeOf(2, QStringLiteral("next")));
+        }
+        // The staging record, a link and a rename per page, the earlier copies,
+        // the earlier output, the end.
+        EXPECT_GT(point, 1 + 2 * 3 + 3 + 1);
+    }
 }
 
 TEST_F(FileSaver, TwoWritersOfOneNewOutputBothSucceedAndLeaveAWholeFile)

@@ -449,6 +449,59 @@ TEST_F(DbWriter, MappingsAndSkippedTracks)
     EXPECT_EQ(shown.count(QStringLiteral("do not have a equivalent field in Terrafold")), 1);
 }
 
+// A sheet the options leave out (its name not yet a track of the project, not
+// mapped to one) is named with why: in the log, and with data warnings on in one
+// box; the result names it, so that the page is not taken as saved.
+TEST_F(DbWriter, EverySheetLeftOutIsNamedWithWhy)
+{
+    for (const bool warnings : {true, false}) {
+        SCOPED_TRACE(warnings ? "data warnings on" : "data warnings off");
+        settings->ShowDataWarnings = warnings;
+        auto data = dataSet();
+        auto *resistivity = data->AddNewList(QStringLiteral("Resistivity"), QString(), wrPoint);
+        for (int i = 0; i < 2; ++i) {
+            auto row = std::make_unique<TPointData>();
+            setCell(row->Depth, 1 + i);
+            setCell(row->Value, 5);
+            resistivity->AddData(std::move(row));
+        }
+        auto *moisture = data->AddNewList(QStringLiteral("Moisture"), QString(), wrInterval);
+        auto interval = std::make_unique<TIntervalData>();
+        setCell(interval->Top, 0);
+        setCell(interval->Base, 2);
+        setCell(interval->Value, 12);
+        moisture->AddData(std::move(interval));
+        messages->Seen.clear();
+        const QString name = warnings ? QStringLiteral("BH-20") : QStringLiteral("BH-21");
+        // As the options leave them: neither name is a track of the project yet.
+        const TDbWriteResult result = Write(*data, name, [](TTransferOptions &o) {
+            for (TFieldSelectorRow &r : o.PDGrd.Rows)
+                r.Ticked = r.Ticked && r.WrField != QLatin1String("Resistivity");
+            for (TFieldSelectorRow &r : o.IDGrd.Rows)
+                r.Ticked = r.Ticked && r.WrField != QLatin1String("Moisture");
+        });
+        ASSERT_EQ(result.Kind, TDbWriteResult::Written) << LogText().toStdString();
+        const QString where =
+            QStringLiteral("WHERE {id BhId} = (SELECT {id BhId} FROM {id Location} WHERE {id Name} = '%1')").arg(name);
+        EXPECT_EQ(Count(QStringLiteral("Point"), where), 3) << "Gamma, a track of the project, alone";
+        EXPECT_EQ(Count(QStringLiteral("Interval"), where), 0) << LogText().toStdString();
+        EXPECT_EQ(Count(QStringLiteral("Lithology"), where), 1);
+        const QStringList named{
+            QStringLiteral("The Point Data sheet \"Resistivity\" was not written: it is not mapped to a track on the "
+                           "\"Point Data\" page of the transfer options"),
+            QStringLiteral("The Interval Data sheet \"Moisture\" was not written: it is not mapped to a track on the "
+                           "\"Interval Data\" page of the transfer options")};
+        ASSERT_EQ(result.LeftOut.size(), named.size()) << LogText().toStdString();
+        const QString log = LogText(), shown = Shown();
+        for (int i = 0; i < named.size(); ++i) {
+            EXPECT_TRUE(result.LeftOut[i].startsWith(named[i])) << result.LeftOut[i].toStdString();
+            EXPECT_TRUE(log.contains(named[i])) << log.toStdString();
+            EXPECT_EQ(shown.contains(named[i]), warnings) << shown.toStdString();
+        }
+        EXPECT_EQ(shown.contains(QStringLiteral("The borehole \"%1\" was written").arg(name)), warnings);
+    }
+}
+
 TEST_F(DbWriter, BundledCurvesAreWrittenAsTablesOfTheirOwnAre)
 {
     // Short curves side by side, as a LAS import leaves them.

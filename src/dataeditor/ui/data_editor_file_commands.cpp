@@ -588,6 +588,7 @@ bool TDataEditorFrm::cmdSaveToDbExecute()
         bhName = boreholeNameOf(source);
     }
     bool written = false;
+    bool whole = false;
     QString writtenName = bhName;
     const TStatusOperation job;
     try {
@@ -597,6 +598,7 @@ bool TDataEditorFrm::cmdSaveToDbExecute()
         if (result.Kind == TDbWriteResult::Failed && !result.Message.isEmpty())
             ShowDataSaveFailure(source, result.Message);
         written = result.written();
+        whole = written && result.LeftOut.isEmpty();
         if (written && !result.Name.isEmpty())
             writtenName = result.Name;
     } catch (const EZaruroAbort &) {
@@ -606,20 +608,23 @@ bool TDataEditorFrm::cmdSaveToDbExecute()
     } catch (const std::exception &e) {
         ShowDataSaveFailure(source, ExceptionMessage(e));
     }
-    // Only a borehole that was written changes where the page saves to, and
-    // under the name it was written as (Create New writes BH-1 as BH-1_01): a
-    // cancelled or failed transfer leaves the page with its edits to save.
+    // Only a borehole that was written whole changes where the page saves to,
+    // and under the name it was written as (Create New writes BH-1 as BH-1_01):
+    // a cancelled or failed transfer, or one that left sheets out (their data is
+    // nowhere else), leaves the page where it was with its edits to save.
     if (written) {
-        SetDataSource(projectFolderBare() + QLatin1Char('$') + writtenName);
         if (IPageShell *shell = Wr8MainFrm())
             shell->UpdateProjectMngr(projectFolder());
+    }
+    if (whole) {
+        SetDataSource(projectFolderBare() + QLatin1Char('$') + writtenName);
         SetModified(false);
     }
     // The transfer converted the data set in place: whatever the outcome, the
     // next SaveEditor builds it afresh from the pages.
     fModel.FreeDataSet();
     update();
-    return written;
+    return whole;
 }
 
 // ---- Imports and exports ----

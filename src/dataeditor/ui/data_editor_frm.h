@@ -71,6 +71,7 @@ public:
     bool cmdFileSaveExecute();
     bool cmdFileSaveAsExecute();
     void cmdFileSaveAsTemplateExecute();
+    // True only when the whole page went to the project.
     bool cmdSaveToDbExecute();
     // The table import of the "DBF ...", "Excel ..." and "Text ..." items, by
     // the item's name; any other name raises "Unknown Import Request".

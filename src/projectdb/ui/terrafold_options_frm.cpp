@@ -85,11 +85,11 @@ TfrmTerrafoldOptions::TfrmTerrafoldOptions(TTransferOptions &options, QWidget *p
     buildSheetChoicePage();
     buildPatternsPage();
     buildSurveyPage();
-    PDGrd = trackPage(tsPoint, QStringLiteral("Point Data"), options.PDGrd);
-    IDGrd = trackPage(tsInterval, QStringLiteral("Interval Data"), options.IDGrd);
-    TDGrd = trackPage(tsTime, QStringLiteral("Time Data"), options.TDGrd);
-    ITGrd = trackPage(tsIText, QStringLiteral("Interval Text"), options.ITGrd);
-    PTGrd = trackPage(tsPText, QStringLiteral("Point Text"), options.PTGrd);
+    PDGrd = trackPage(tsPoint, TrackPageCaption(wrPoint), options.PDGrd);
+    IDGrd = trackPage(tsInterval, TrackPageCaption(wrInterval), options.IDGrd);
+    TDGrd = trackPage(tsTime, TrackPageCaption(wrTmInterval), options.TDGrd);
+    ITGrd = trackPage(tsIText, TrackPageCaption(wrIntervalText), options.ITGrd);
+    PTGrd = trackPage(tsPText, TrackPageCaption(wrPointText), options.PTGrd);
     buildSummaryPage();
 
     auto *layout = new QVBoxLayout(this);
