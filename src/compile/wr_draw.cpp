@@ -259,12 +259,21 @@ bool TWRDraw::LabelDepthOnPage(double depth) const
     return depth < CurrPage.Base || (CurrPage.LastPage && depth <= CurrPage.Base);
 }
 
-std::optional<int> TWRDraw::PlaceLabel(const TWRBase *owner, const QString &text, double depth, int top,
-                                       int height) const
+std::pair<int, int> TWRDraw::labelRows(int height) const
 {
     // The rows of the body depth clip: the body down to the page's drawn base.
     const int first = BodyMrgnRect.Top;
-    const int end = std::min(BodyRect.Bottom, DepthToPixels(std::min(CurrPage.Base, FTotalDepth))) + 1;
+    int end = std::min(BodyRect.Bottom, DepthToPixels(std::min(CurrPage.Base, FTotalDepth))) + 1;
+    // Below the log's end the last page's body is empty: a label with no room
+    // above the end line is whole there, next to its depth all the same.
+    if (CurrPage.LastPage && end - first < height)
+        end = std::max(end, BodyMrgnRect.Bottom);
+    return {first, end};
+}
+
+std::optional<int> TWRDraw::PlaceLabel(const TWRBase *owner, const QString &text, double depth, int top,
+                                       int height) const
+{
     const qint64 bottom = qint64(top) + height;
     if (Continuous) {
         // Pieces are printed to be joined: a label stands across a join as it
@@ -277,21 +286,24 @@ std::optional<int> TWRDraw::PlaceLabel(const TWRBase *owner, const QString &text
         const int logEnd = DepthToPixels(FTotalDepth) + 1;
         if (logEnd - logTop < height) {
             if (LeftOut && owner && LabelDepthOnPage(depth))
-                LeftOut->Add(*owner, text, depth);
+                LeftOut->Add(*owner, text, depth, TLabelsLeftOut::lrShortLog);
             return std::nullopt;
         }
         if (bottom > logEnd)
             top = logEnd - height;
         top = std::max(top, logTop);
-        if (qint64(top) + height <= first || top >= BodyMrgnRect.Bottom)
+        if (qint64(top) + height <= BodyMrgnRect.Top || top >= BodyMrgnRect.Bottom)
             return std::nullopt;
         return top;
     }
     if (!LabelDepthOnPage(depth))
         return std::nullopt;
+    const auto [first, end] = labelRows(height);
     if (end - first < height) {
         if (LeftOut && owner)
-            LeftOut->Add(*owner, text, depth);
+            LeftOut->Add(*owner, text, depth,
+                         BodyMrgnRect.Bottom - first < height ? TLabelsLeftOut::lrShortBody
+                                                              : TLabelsLeftOut::lrShortDepths);
         return std::nullopt;
     }
     if (bottom > end)
@@ -299,9 +311,69 @@ std::optional<int> TWRDraw::PlaceLabel(const TWRBase *owner, const QString &text
     return std::max(top, first);
 }
 
+void TWRDraw::SetLabelsApart(const TWRBase * /*owner*/, std::vector<TPlacedLabel> &labels) const
+{
+    if (Continuous)
+        return;
+    std::stable_sort(labels.begin(), labels.end(), [](const TPlacedLabel &a, const TPlacedLabel &b) {
+        return a.Depth < b.Depth || (a.Depth == b.Depth && a.Top < b.Top);
+    });
+    // The labels kept so far, in order down the page, with the rows PlaceLabel
+    // gave them: each moves no more than its own height from there, so that
+    // it stays beside its depth. A new one goes below the last, and where
+    // that is too far or past the page's end, the ones above it move up as
+    // far as they must.
+    struct TKept {
+        TPlacedLabel *Label;
+        int Placed;
+    };
+    std::vector<TKept> kept;
+    for (TPlacedLabel &label : labels) {
+        if (!label.Shown)
+            continue;
+        const auto [first, end] = labelRows(label.Height);
+        const int placed = label.Top;
+        int top = placed;
+        // Labels their depths alone put over each other stay so.
+        const auto unmoved = [](const TPlacedLabel &l) { return l.Top == l.Wanted; };
+        if (!kept.empty() && !(unmoved(label) && unmoved(*kept.back().Label)))
+            top = std::max(top, kept.back().Label->Top + kept.back().Label->Height);
+        if (qint64(top) + label.Height <= end && top <= placed + label.Height) {
+            label.Top = top;
+            kept.push_back({&label, placed});
+            continue;
+        }
+        top = std::min(placed + label.Height, end - label.Height);
+        // How far up the ones above must go for it, and whether they may.
+        bool fits = top >= first;
+        int limit = top;
+        std::size_t moved = kept.size();
+        while (fits && moved > 0 && kept[moved - 1].Label->Top + kept[moved - 1].Label->Height > limit) {
+            --moved;
+            const TKept &up = kept[moved];
+            limit -= up.Label->Height;
+            fits = limit >= first && limit >= up.Placed - up.Label->Height;
+        }
+        // Labels too many for the rows beside their depths stand where
+        // PlaceLabel put them, as the log on one sheet has them.
+        if (!fits)
+            continue;
+        int below = top;
+        for (std::size_t k = kept.size(); k > moved; --k) {
+            TPlacedLabel &up = *kept[k - 1].Label;
+            up.Top = std::min(up.Top, below - up.Height);
+            below = up.Top;
+        }
+        label.Top = top;
+        kept.push_back({&label, placed});
+    }
+}
+
+TClipType TWRDraw::LabelClip() const { return Continuous ? cBodyBaseDepth : cBodyWithMargin; }
+
 double TWRDraw::LabelReach(int rows) const { return Continuous ? PixelsToLinearDepth(std::max(rows, 0)) : 0.0; }
 
-void TLabelsLeftOut::Add(const TWRBase &owner, const QString &text, double depth)
+void TLabelsLeftOut::Add(const TWRBase &owner, const QString &text, double depth, TReason reason)
 {
     TOwner &labels = Owners[&owner];
     if (labels.Count == 0 || depth < labels.FirstDepth) {
@@ -309,6 +381,7 @@ void TLabelsLeftOut::Add(const TWRBase &owner, const QString &text, double depth
         labels.First = text;
     }
     ++labels.Count;
+    labels.Reasons |= reason;
 }
 
 int TWRDraw::FooterOffset() const

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace wm {
 
@@ -236,12 +237,23 @@ void TLogPageRenderer::LayOutShortPages(int dpi, int tallest)
     if (tallest <= 0)
         return;
     const TLVHeader &header = *fLog->Header;
+    // The pages whose labels set apart may crowd each other, at the output's
+    // resolution.
+    const int screen = fDraw.DPI();
+    fDraw.SetDPI(dpi);
+    std::vector<bool> crowded(std::size_t(fPages->Count()), false);
+    for (int index = 0; index < fPages->Count(); ++index)
+        for (int i = 0; i < fLog->Count() && !crowded[std::size_t(index)]; ++i)
+            if (const auto *column = dynamic_cast<const TWRBodyRect *>(fLog->Items(i)))
+                crowded[std::size_t(index)] =
+                    column->LabelsMayCrowd(fPages->Items(index)->Top, fPages->Items(index)->Base, fDraw);
+    fDraw.SetDPI(screen);
     for (int index = 0; index + 1 < fPages->Count(); ++index) {
         const TLVPage &page = *fPages->Items(index);
         // The rows from the page's top depth down to its base, and a row of
         // rounding to spare.
         const double rows = (page.Base - page.Top) / header.YScale * dpi;
-        if (!(rows < tallest + 1))
+        if (!(rows < tallest + 1) && !crowded[std::size_t(index)])
             continue;
         QImage band = NewSheet(dpi, 1);
         if (!band.isNull())
@@ -298,6 +310,19 @@ QString columnName(const TWRBaseList &log, const TWRBodyRect &column)
     return titles.join(QLatin1Char(' '));
 }
 
+// Why a column's labels are left out, as the warning says it.
+QString leftOutReason(unsigned reasons)
+{
+    QStringList why;
+    if (reasons & TLabelsLeftOut::lrShortBody)
+        why << QStringLiteral("the page bodies are shorter than a line of the column");
+    if (reasons & TLabelsLeftOut::lrShortDepths)
+        why << QStringLiteral("the depths a page shows take up less than a line of the column");
+    if (reasons & TLabelsLeftOut::lrShortLog)
+        why << QStringLiteral("the log is shorter than a line of the column");
+    return why.join(QStringLiteral(", and "));
+}
+
 } // namespace
 
 void TLogPageRenderer::WarnOfTextsCut(double reached, const TLabelsLeftOut &leftOut)
@@ -347,14 +372,13 @@ void TLogPageRenderer::WarnOfTextsCut(double reached, const TLabelsLeftOut &left
         const auto labels = leftOut.Owners.find(column);
         if (labels == leftOut.Owners.end())
             continue;
+        const QString why = leftOutReason(labels->second.Reasons);
         if (labels->second.Count == 1)
-            add(passed, QStringLiteral("In the %1 column%2, the pages are shorter than a line of the column: \"%3\" "
-                                       "is left out.")
-                            .arg(columnKind(*column), name, labels->second.First));
+            add(passed, QStringLiteral("In the %1 column%2, %3: \"%4\" is left out.")
+                            .arg(columnKind(*column), name, why, labels->second.First));
         else
-            add(passed, QStringLiteral("In the %1 column%2, the pages are shorter than a line of the column: \"%3\" "
-                                       "and %4 more of its labels are left out.")
-                            .arg(columnKind(*column), name, labels->second.First)
+            add(passed, QStringLiteral("In the %1 column%2, %3: \"%4\" and %5 more of its labels are left out.")
+                            .arg(columnKind(*column), name, why, labels->second.First)
                             .arg(labels->second.Count - 1));
     }
     QStringList lines;
