@@ -118,17 +118,6 @@ public:
         return 0;
     }
 
-    // Whether labels the column sets apart (TWRDraw::SetLabelsApart) may
-    // crowd each other on a page showing the depths top to base, where the
-    // page may leave some of them out: two of them closer than two lines.
-    virtual bool LabelsMayCrowd(double top, double base, const TWRDraw &draw) const
-    {
-        Q_UNUSED(top);
-        Q_UNUSED(base);
-        Q_UNUSED(draw);
-        return false;
-    }
-
     // The depth the frame reaches down to on the current page: the page's end,
     // or for a column of texts the depth its texts reached (the context's
     // CalcDepth) on pages before the last, and on the last page, where the

@@ -311,64 +311,6 @@ std::optional<int> TWRDraw::PlaceLabel(const TWRBase *owner, const QString &text
     return std::max(top, first);
 }
 
-void TWRDraw::SetLabelsApart(const TWRBase * /*owner*/, std::vector<TPlacedLabel> &labels) const
-{
-    if (Continuous)
-        return;
-    std::stable_sort(labels.begin(), labels.end(), [](const TPlacedLabel &a, const TPlacedLabel &b) {
-        return a.Depth < b.Depth || (a.Depth == b.Depth && a.Top < b.Top);
-    });
-    // The labels kept so far, in order down the page, with the rows PlaceLabel
-    // gave them: each moves no more than its own height from there, so that
-    // it stays beside its depth. A new one goes below the last, and where
-    // that is too far or past the page's end, the ones above it move up as
-    // far as they must.
-    struct TKept {
-        TPlacedLabel *Label;
-        int Placed;
-    };
-    std::vector<TKept> kept;
-    for (TPlacedLabel &label : labels) {
-        if (!label.Shown)
-            continue;
-        const auto [first, end] = labelRows(label.Height);
-        const int placed = label.Top;
-        int top = placed;
-        // Labels their depths alone put over each other stay so.
-        const auto unmoved = [](const TPlacedLabel &l) { return l.Top == l.Wanted; };
-        if (!kept.empty() && !(unmoved(label) && unmoved(*kept.back().Label)))
-            top = std::max(top, kept.back().Label->Top + kept.back().Label->Height);
-        if (qint64(top) + label.Height <= end && top <= placed + label.Height) {
-            label.Top = top;
-            kept.push_back({&label, placed});
-            continue;
-        }
-        top = std::min(placed + label.Height, end - label.Height);
-        // How far up the ones above must go for it, and whether they may.
-        bool fits = top >= first;
-        int limit = top;
-        std::size_t moved = kept.size();
-        while (fits && moved > 0 && kept[moved - 1].Label->Top + kept[moved - 1].Label->Height > limit) {
-            --moved;
-            const TKept &up = kept[moved];
-            limit -= up.Label->Height;
-            fits = limit >= first && limit >= up.Placed - up.Label->Height;
-        }
-        // Labels too many for the rows beside their depths stand where
-        // PlaceLabel put them, as the log on one sheet has them.
-        if (!fits)
-            continue;
-        int below = top;
-        for (std::size_t k = kept.size(); k > moved; --k) {
-            TPlacedLabel &up = *kept[k - 1].Label;
-            up.Top = std::min(up.Top, below - up.Height);
-            below = up.Top;
-        }
-        label.Top = top;
-        kept.push_back({&label, placed});
-    }
-}
-
 TClipType TWRDraw::LabelClip() const { return Continuous ? cBodyBaseDepth : cBodyWithMargin; }
 
 double TWRDraw::LabelReach(int rows) const { return Continuous ? PixelsToLinearDepth(std::max(rows, 0)) : 0.0; }

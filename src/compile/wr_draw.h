@@ -112,15 +112,12 @@ struct TLabelsLeftOut {
 };
 
 // A label of a column placed on the current page: its rows run from Top for
-// Height; Shown is false where the page leaves it out.
+// Height.
 struct TPlacedLabel {
     QString Text;
     double Depth = 0.0;
     int Top = 0;
     int Height = 0;
-    // The top its depth asks for, before the page moved it.
-    int Wanted = 0;
-    bool Shown = true;
 };
 
 // Everything a compiled object needs to draw itself on one page of one output.
@@ -209,14 +206,6 @@ public:
     // stands below it, in the rest of the body, as long as it is whole there.
     std::optional<int> PlaceLabel(const TWRBase *owner, const QString &text, double depth, int top,
                                   int height) const;
-    // The labels of one column on the current page, each as PlaceLabel put
-    // it, set apart where the page moved one of them onto another: in the
-    // order of their depths, each moved the least that keeps it and those
-    // above it whole and apart, a line at most. Labels whose depths alone
-    // put them over each other, or too many for the rows beside their
-    // depths, stand as the log on one sheet has them. A continuous log's pieces keep the labels where PlaceLabel
-    // put them.
-    void SetLabelsApart(const TWRBase *owner, std::vector<TPlacedLabel> &labels) const;
     // The clip under which placed labels are written: on a paged log the
     // whole body, as the last page's labels may stand below the end line.
     TClipType LabelClip() const;

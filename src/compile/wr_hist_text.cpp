@@ -78,12 +78,10 @@ void TWRHistText::Draw(TWRDraw &draw)
         const int wanted = draw.DepthToPixels(middle) - half;
         const std::optional<int> y = draw.PlaceLabel(this, line, middle, wanted, 2 * half);
         if (y)
-            labels.push_back({line, middle, *y, 2 * half, wanted});
+            labels.push_back({line, middle, *y, 2 * half});
     }
     draw.SelectBodyRegion(draw.LabelClip());
     for (const TPlacedLabel &label : labels) {
-        if (!label.Shown)
-            continue;
         const QString &line = label.Text;
         QColor color = fontColor;
         float v = 0;
@@ -109,26 +107,6 @@ void TWRHistText::Draw(TWRDraw &draw)
 }
 
 int TWRHistText::TallestLabel(const TWRDraw &draw) const { return draw.MeasureFont(Font).height(); }
-
-bool TWRHistText::LabelsMayCrowd(double top, double base, const TWRDraw &draw) const
-{
-    // The page moves the values near its ends by up to a line: two values
-    // within two lines of each other may meet.
-    const double lines = draw.PixelsToLinearDepth(2.0 * (TallestLabel(draw) + 1));
-    std::vector<double> middles;
-    const int count = RecordCount(Data, TIntervalRecord::Size);
-    for (int i = 0; i < count && i < DText.size(); ++i) {
-        const TIntervalRecord rec = RecordAt<TIntervalRecord>(Data, i);
-        const double middle = (rec.Top + rec.Base) / 2;
-        if (middle >= top - lines && middle <= base + lines)
-            middles.push_back(middle);
-    }
-    std::sort(middles.begin(), middles.end());
-    for (std::size_t k = 1; k < middles.size(); ++k)
-        if (middles[k] - middles[k - 1] < lines)
-            return true;
-    return false;
-}
 
 void TWRHistText::DescribeProperties(TWRProperties &properties)
 {

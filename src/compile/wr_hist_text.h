@@ -30,7 +30,6 @@ public:
 
     void Draw(TWRDraw &draw) override;
     int TallestLabel(const TWRDraw &draw) const override;
-    bool LabelsMayCrowd(double top, double base, const TWRDraw &draw) const override;
     // The body column's tags, then the values column's; the colour table only
     // when not empty.
     // Also takes wrValColor of older files. A colour table count that is negative

@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace wm {
 
@@ -237,23 +236,12 @@ void TLogPageRenderer::LayOutShortPages(int dpi, int tallest)
     if (tallest <= 0)
         return;
     const TLVHeader &header = *fLog->Header;
-    // The pages whose labels set apart may crowd each other, at the output's
-    // resolution.
-    const int screen = fDraw.DPI();
-    fDraw.SetDPI(dpi);
-    std::vector<bool> crowded(std::size_t(fPages->Count()), false);
-    for (int index = 0; index < fPages->Count(); ++index)
-        for (int i = 0; i < fLog->Count() && !crowded[std::size_t(index)]; ++i)
-            if (const auto *column = dynamic_cast<const TWRBodyRect *>(fLog->Items(i)))
-                crowded[std::size_t(index)] =
-                    column->LabelsMayCrowd(fPages->Items(index)->Top, fPages->Items(index)->Base, fDraw);
-    fDraw.SetDPI(screen);
     for (int index = 0; index + 1 < fPages->Count(); ++index) {
         const TLVPage &page = *fPages->Items(index);
         // The rows from the page's top depth down to its base, and a row of
         // rounding to spare.
         const double rows = (page.Base - page.Top) / header.YScale * dpi;
-        if (!(rows < tallest + 1) && !crowded[std::size_t(index)])
+        if (!(rows < tallest + 1))
             continue;
         QImage band = NewSheet(dpi, 1);
         if (!band.isNull())
