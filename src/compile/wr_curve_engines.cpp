@@ -446,7 +446,7 @@ void TWRCurveLegend::DrawLegends()
         canvas->Brush.Style = bsSolid;
         canvas->Brush.Color = ToQColor(clWhite);
     }
-    Draw.SelectBodyRegion(cBodyBaseDepth);
+    Draw.SelectBodyRegion(Draw.LabelClip());
 
     // The end labels of a linear line keep a digit's width from the column's
     // edges, so that the labels of neighbouring columns cannot run into each

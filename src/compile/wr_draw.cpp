@@ -259,12 +259,21 @@ bool TWRDraw::LabelDepthOnPage(double depth) const
     return depth < CurrPage.Base || (CurrPage.LastPage && depth <= CurrPage.Base);
 }
 
-std::optional<int> TWRDraw::PlaceLabel(const TWRBase *owner, const QString &text, double depth, int top,
-                                       int height) const
+std::pair<int, int> TWRDraw::labelRows(int height) const
 {
     // The rows of the body depth clip: the body down to the page's drawn base.
     const int first = BodyMrgnRect.Top;
-    const int end = std::min(BodyRect.Bottom, DepthToPixels(std::min(CurrPage.Base, FTotalDepth))) + 1;
+    int end = std::min(BodyRect.Bottom, DepthToPixels(std::min(CurrPage.Base, FTotalDepth))) + 1;
+    // Below the log's end the last page's body is empty: a label with no room
+    // above the end line is whole there, next to its depth all the same.
+    if (CurrPage.LastPage && end - first < height)
+        end = std::max(end, BodyMrgnRect.Bottom);
+    return {first, end};
+}
+
+std::optional<int> TWRDraw::PlaceLabel(const TWRBase *owner, const QString &text, double depth, int top,
+                                       int height) const
+{
     const qint64 bottom = qint64(top) + height;
     if (Continuous) {
         // Pieces are printed to be joined: a label stands across a join as it
@@ -277,21 +286,24 @@ std::optional<int> TWRDraw::PlaceLabel(const TWRBase *owner, const QString &text
         const int logEnd = DepthToPixels(FTotalDepth) + 1;
         if (logEnd - logTop < height) {
             if (LeftOut && owner && LabelDepthOnPage(depth))
-                LeftOut->Add(*owner, text, depth);
+                LeftOut->Add(*owner, text, depth, TLabelsLeftOut::lrShortLog);
             return std::nullopt;
         }
         if (bottom > logEnd)
             top = logEnd - height;
         top = std::max(top, logTop);
-        if (qint64(top) + height <= first || top >= BodyMrgnRect.Bottom)
+        if (qint64(top) + height <= BodyMrgnRect.Top || top >= BodyMrgnRect.Bottom)
             return std::nullopt;
         return top;
     }
     if (!LabelDepthOnPage(depth))
         return std::nullopt;
+    const auto [first, end] = labelRows(height);
     if (end - first < height) {
         if (LeftOut && owner)
-            LeftOut->Add(*owner, text, depth);
+            LeftOut->Add(*owner, text, depth,
+                         BodyMrgnRect.Bottom - first < height ? TLabelsLeftOut::lrShortBody
+                                                              : TLabelsLeftOut::lrShortDepths);
         return std::nullopt;
     }
     if (bottom > end)
@@ -299,9 +311,11 @@ std::optional<int> TWRDraw::PlaceLabel(const TWRBase *owner, const QString &text
     return std::max(top, first);
 }
 
+TClipType TWRDraw::LabelClip() const { return Continuous ? cBodyBaseDepth : cBodyWithMargin; }
+
 double TWRDraw::LabelReach(int rows) const { return Continuous ? PixelsToLinearDepth(std::max(rows, 0)) : 0.0; }
 
-void TLabelsLeftOut::Add(const TWRBase &owner, const QString &text, double depth)
+void TLabelsLeftOut::Add(const TWRBase &owner, const QString &text, double depth, TReason reason)
 {
     TOwner &labels = Owners[&owner];
     if (labels.Count == 0 || depth < labels.FirstDepth) {
@@ -309,6 +323,7 @@ void TLabelsLeftOut::Add(const TWRBase &owner, const QString &text, double depth
         labels.First = text;
     }
     ++labels.Count;
+    labels.Reasons |= reason;
 }
 
 int TWRDraw::FooterOffset() const

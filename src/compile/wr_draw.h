@@ -35,6 +35,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QPainter;
 
@@ -87,16 +89,35 @@ private:
 // dash-dot-dot that keeps its gaps open despite the round caps.
 QPen GDIPlusPen(const TCanvasPen &pen);
 
-// The labels that pages too short for them leave out, by the object that
-// writes them: each the first of them down the log and how many there are.
+// The labels that pages leave out, by the object that writes them: each the
+// first of them down the log, how many there are, and why, so that the
+// warning names the true reason.
 struct TLabelsLeftOut {
+    enum TReason : unsigned {
+        // The page's body, from its top to its bottom, is shorter than the label.
+        lrShortBody = 1,
+        // The body is tall enough, but the depths the page shows are not.
+        lrShortDepths = 2,
+        // The whole log, one strip, is shorter than the label.
+        lrShortLog = 4,
+    };
     struct TOwner {
         int Count = 0;
         double FirstDepth = 0.0;
         QString First;
+        unsigned Reasons = 0;
     };
     std::map<const TWRBase *, TOwner> Owners;
-    void Add(const TWRBase &owner, const QString &text, double depth);
+    void Add(const TWRBase &owner, const QString &text, double depth, TReason reason);
+};
+
+// A label of a column placed on the current page: its rows run from Top for
+// Height.
+struct TPlacedLabel {
+    QString Text;
+    double Depth = 0.0;
+    int Top = 0;
+    int Height = 0;
 };
 
 // Everything a compiled object needs to draw itself on one page of one output.
@@ -181,8 +202,13 @@ public:
     // - a continuous log's pieces join into one strip: it is written where its
     //   rows fall, on each piece they reach, moved only to stay inside the log
     //   at its top and its end.
+    // On the last page a label that has no room above the log's end line
+    // stands below it, in the rest of the body, as long as it is whole there.
     std::optional<int> PlaceLabel(const TWRBase *owner, const QString &text, double depth, int top,
                                   int height) const;
+    // The clip under which placed labels are written: on a paged log the
+    // whole body, as the last page's labels may stand below the end line.
+    TClipType LabelClip() const;
     // How far beyond the current page's depths the depths lie whose labels of
     // that many rows it may write (PlaceLabel decides): none on a paged log,
     // the rows as a depth on a continuous one.
@@ -318,6 +344,9 @@ public:
 
 private:
     QRegion regionFor(TClipType clip) const;
+    // The rows from the first to past the last a paged log's current page
+    // writes a label of that many rows in.
+    std::pair<int, int> labelRows(int height) const;
     // Pen and brush of the rubber bands, in the not-xor raster mode; endRubber
     // goes back to the copy mode.
     bool beginRubber(int width, TPenStyle style);

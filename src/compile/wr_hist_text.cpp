@@ -64,7 +64,9 @@ void TWRHistText::Draw(TWRDraw &draw)
     else if (ColorStyle == csTable)
         colors = ReadColorItems(ColorTable);
 
+    // The values are placed first, then written under the labels' clip.
     const int count = RecordCount(Data, TIntervalRecord::Size);
+    std::vector<TPlacedLabel> labels;
     for (int i = 0; i < count && i < DText.size(); ++i) {
         const TIntervalRecord rec = RecordAt<TIntervalRecord>(Data, i);
         if (std::isnan(rec.Top) || std::isnan(rec.Base) ||
@@ -73,9 +75,14 @@ void TWRHistText::Draw(TWRDraw &draw)
         // The value is written beside its interval's middle.
         const double middle = (rec.Top + rec.Base) / 2;
         const QString &line = DText.at(i);
-        const std::optional<int> y = draw.PlaceLabel(this, line, middle, draw.DepthToPixels(middle) - half, 2 * half);
-        if (!y)
-            continue;
+        const int wanted = draw.DepthToPixels(middle) - half;
+        const std::optional<int> y = draw.PlaceLabel(this, line, middle, wanted, 2 * half);
+        if (y)
+            labels.push_back({line, middle, *y, 2 * half});
+    }
+    draw.SelectBodyRegion(draw.LabelClip());
+    for (const TPlacedLabel &label : labels) {
+        const QString &line = label.Text;
         QColor color = fontColor;
         float v = 0;
         if (ramp) {
@@ -93,7 +100,7 @@ void TWRHistText::Draw(TWRDraw &draw)
                     }
         }
         canvas.Font.Color = color;
-        canvas.TextOut(x, *y, line);
+        canvas.TextOut(x, label.Top, line);
     }
     canvas.Font.Color = fontColor;
     draw.UnselectClipRegion();

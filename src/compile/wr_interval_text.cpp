@@ -199,6 +199,8 @@ struct TTextPage {
     TPageLine line;
     // The column's edges: a line's ink may reach a little past the text's.
     int clipLeft = 0, clipRight = 0;
+    // The page ends the log: no page follows to carry lines on to.
+    bool endsLog = false;
 
     void drawText(const QString &text, int top, int height) const
     {
@@ -318,6 +320,12 @@ void drawOnPage(const TTextPage &page, const std::vector<int> &breaks, const QSt
         const qint64 linesTop = piece.origin + (piece.first > 0 ? bottoms[piece.first - 1] + descent : 0);
         const qint64 linesBottom = piece.origin + bottoms[piece.end - 1] + descent;
         if (linesTop >= page.breakRow || linesBottom <= page.bodyTop)
+            continue;
+        // A piece carried on to the next page stands a whole ascent below
+        // its top, which may put its first row a few rows above the break:
+        // it belongs to the page its first line's bottom is on, and leaves
+        // nothing of itself on this one.
+        if (!page.endsLog && piece.origin + bottoms[piece.first] >= page.breakRow)
             continue;
         // Lines shown on another page are left out; the block's first and
         // last lines keep whatever reaches beyond their rows.
@@ -550,7 +558,7 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
     const bool paged = !draw.Continuous;
     const TTextPage textPage{canvas,    font,    r.Left, r.Right, HAlign, vAlign,
                              paged,     bodyTop, breakRow, fontHeight, descent, m,
-                             TPageLine{metrics.ascent(), descent}, C.Left, C.Right};
+                             TPageLine{metrics.ascent(), descent}, C.Left, C.Right, unknownBase || page.LastPage};
 
     // The blocks placed on the grid for every page break of the output, once
     // for the output when its pages keep layouts.

@@ -131,8 +131,8 @@ void drawArrowHead(TCanvas &canvas, const QPoint &tip, double fromX, int fromY, 
         PointAtAzimuth(tip.x(), tip.y(), sides[s], 1.0, x, y);
         rightward = std::max(rightward, x - tip.x());
     }
-    if (rightward > 0.0 && tip.x() < edge)
-        size = std::max(1, std::min(size, int((edge - tip.x()) / rightward)));
+    if (rightward > 0.0)
+        size = std::max(1, std::min(size, int(std::max(0, edge - tip.x()) / rightward)));
     for (int s = 0; s < 2; ++s) {
         double x = 0, y = 0;
         PointAtAzimuth(tip.x(), tip.y(), sides[s], size, x, y);
@@ -609,6 +609,7 @@ void TWRWellColumn::Draw(TWRDraw &draw)
     // show down to the body's bottom.
     const TClipType clip = lastPage ? cBodyWithMargin : cBodyBaseDepth;
     const int head = int(Round(0.1 * draw.DPI()));
+    const int clear = std::max(1, pen.Width) / 2 + 2;
     for (const TWellDesc &d : shown) {
         canvas.Font = font;
         draw.SelectBodyRegion(clip);
@@ -633,11 +634,19 @@ void TWRWellColumn::Draw(TWRDraw &draw)
         SetCanvasPen(canvas, pen);
         const int y = middle(d.AdjTop, bottom);
         const int tipY = middle(d.Top, d.Base);
-        DrawLine(draw, xs, y, d.Arrow, tipY);
+        // The leader and its head end short of the description by a pen's
+        // width and a row of white, wherever the description stands: with no
+        // margin the leader would run down the first letters of its lines,
+        // and a head at the drawing's edge would point into them.
+        const int from = std::min(xs, text.Left - clear);
+        // A head needs its length beside the text: where the margin is
+        // shorter the tip stands further into the drawing.
+        const int tipX = std::min(d.Arrow, from - (Arrows ? std::max(0, head - m) : 0));
+        DrawLine(draw, from, y, tipX, tipY);
         if (!Arrows)
             continue;
         // The head points from the text's side at the tip.
-        drawArrowHead(canvas, QPoint(d.Arrow, tipY), double(xs) + 2 * m, y, head, xs, Pen.Color);
+        drawArrowHead(canvas, QPoint(tipX, tipY), double(from) + 2 * m, y, head, from, Pen.Color);
     }
     canvas.Font = font;
 

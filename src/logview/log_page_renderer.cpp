@@ -298,6 +298,19 @@ QString columnName(const TWRBaseList &log, const TWRBodyRect &column)
     return titles.join(QLatin1Char(' '));
 }
 
+// Why a column's labels are left out, as the warning says it.
+QString leftOutReason(unsigned reasons)
+{
+    QStringList why;
+    if (reasons & TLabelsLeftOut::lrShortBody)
+        why << QStringLiteral("the page bodies are shorter than a line of the column");
+    if (reasons & TLabelsLeftOut::lrShortDepths)
+        why << QStringLiteral("the depths a page shows take up less than a line of the column");
+    if (reasons & TLabelsLeftOut::lrShortLog)
+        why << QStringLiteral("the log is shorter than a line of the column");
+    return why.join(QStringLiteral(", and "));
+}
+
 } // namespace
 
 void TLogPageRenderer::WarnOfTextsCut(double reached, const TLabelsLeftOut &leftOut)
@@ -347,14 +360,13 @@ void TLogPageRenderer::WarnOfTextsCut(double reached, const TLabelsLeftOut &left
         const auto labels = leftOut.Owners.find(column);
         if (labels == leftOut.Owners.end())
             continue;
+        const QString why = leftOutReason(labels->second.Reasons);
         if (labels->second.Count == 1)
-            add(passed, QStringLiteral("In the %1 column%2, the pages are shorter than a line of the column: \"%3\" "
-                                       "is left out.")
-                            .arg(columnKind(*column), name, labels->second.First));
+            add(passed, QStringLiteral("In the %1 column%2, %3: \"%4\" is left out.")
+                            .arg(columnKind(*column), name, why, labels->second.First));
         else
-            add(passed, QStringLiteral("In the %1 column%2, the pages are shorter than a line of the column: \"%3\" "
-                                       "and %4 more of its labels are left out.")
-                            .arg(columnKind(*column), name, labels->second.First)
+            add(passed, QStringLiteral("In the %1 column%2, %3: \"%4\" and %5 more of its labels are left out.")
+                            .arg(columnKind(*column), name, why, labels->second.First)
                             .arg(labels->second.Count - 1));
     }
     QStringList lines;

@@ -86,6 +86,30 @@ TEST_F(EveryPrintedText, TheSampleLogOnShortPagesPrintsEveryTextOrNamesItsColumn
     }
 }
 
+// Pages of about 1.1 to 3 in leave the last of them showing a few
+// centimetres of the log above an empty body: the number at the log's end
+// has no room above the end line, and stands below it, whole, on that page.
+TEST_F(EveryPrintedText, TheDepthAtTheLogsEndIsPrintedOnALastPageShorterThanALabel)
+{
+    for (const int height : {1120, 1280, 1493, 1790, 2240, 2990}) {
+        const std::unique_ptr<TLogPageRenderer> renderer = Render(height);
+        ASSERT_TRUE(renderer);
+        for (const int dpi : {96, 300}) {
+            SCOPED_TRACE(testing::Message() << height << " thousandths of an inch, " << dpi << " dpi");
+            const qsizetype seen = messages->Seen.size(), windows = messages->Windows.size();
+            renderer->WarnOfTextsCutAtTheEnd(dpi);
+            const QString warnings = MessagesSince(*messages, seen, windows);
+            EXPECT_FALSE(warnings.contains(QStringLiteral("\"45\""))) << warnings.toStdString();
+            const TDrawnPage last = RecordSheet(*renderer, renderer->PageCount() - 1, dpi);
+            int whole45 = 0;
+            for (const TDrawnText &text : last.Texts)
+                whole45 += text.Text == QStringLiteral("45") && text.Whole && text.Visible;
+            EXPECT_EQ(whole45, 1) << "\"45\" is not printed whole once on the last page";
+            EXPECT_EQ(CheckPrintedTexts(*renderer, dpi, warnings), "") << warnings.toStdString();
+        }
+    }
+}
+
 // With the design's headers and footers, whose texts tell the page ("page 2
 // of 3") and the day, on letter pages and on pages of half that height.
 TEST_F(EveryPrintedText, TheSampleLogWithItsHeadersPrintsEveryTextWholeOnItsPage)

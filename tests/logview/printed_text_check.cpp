@@ -29,6 +29,7 @@ namespace {
 // depths, down the log.
 struct TPrinted {
     QString Text;
+    QRectF Ink; // device pixels
     double X = 0; // the ink's left edge, pixels
     double Top = 0, Bottom = 0; // the ink's top and bottom rows as depths
     double Tolerance = 0; // twice the ink's height, as a depth: a label moves by a line at most
@@ -50,6 +51,7 @@ std::vector<TPrinted> printedOn(const TDrawnPage &page, const TWRDraw &draw, int
         const TDrawnText &text = page.Texts[i];
         TPrinted p;
         p.Text = text.Text;
+        p.Ink = text.Ink;
         p.X = text.Ink.left();
         p.Top = depthOf(text.Ink.top());
         p.Bottom = depthOf(text.Ink.bottom());
@@ -190,6 +192,30 @@ std::vector<TPrinted> onOnePage(TLogPageRenderer &renderer, int dpi, std::string
     return printed;
 }
 
+// The columns of labels a warning says are left out, with the reasons it
+// gives: kind, name and reasons.
+struct TLeftOut {
+    QString Kind, Name, Reasons;
+};
+std::vector<TLeftOut> leftOutColumns(const QString &warnings)
+{
+    static const QRegularExpression said(
+        QStringLiteral("In the (depth scale|curve|bar graph values|description) column(?: \"([^\"]*)\")?, ([^:]*): "
+                       "\"[^\n\r]*?\" (?:is left out|and \\d+ more of its labels are left out)\\."));
+    std::vector<TLeftOut> columns;
+    for (auto it = said.globalMatch(warnings); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        columns.push_back({m.captured(1), m.captured(2), m.captured(3)});
+    }
+    return columns;
+}
+
+// The rows a page's body and the depths it shows take, as drawn.
+struct TPageRows {
+    int Body = 0;
+    double Depths = 0;
+};
+
 std::string where(const TPrinted &text, const char *road)
 {
     std::ostringstream out;
@@ -249,6 +275,7 @@ std::string CheckPrintedTexts(TLogPageRenderer &renderer, int dpi, const QString
     };
 
     std::vector<std::string> signatures[2];
+    std::vector<TPageRows> pageRows(std::size_t(std::max(pages, 0)));
     for (const int road : {0, 1}) {
         const char *roadName = road == 0 ? "view" : "export";
         std::vector<TPrinted> printed;
@@ -256,6 +283,9 @@ std::string CheckPrintedTexts(TLogPageRenderer &renderer, int dpi, const QString
             const TDrawnPage page =
                 road == 0 ? RecordPage(renderer, index, dpi) : RecordSheet(renderer, index, dpi);
             std::vector<TPrinted> on = printedOn(page, renderer.Context(), index);
+            const TWRDraw &drawn = renderer.Context();
+            pageRows[std::size_t(index)] = {drawn.BodyMrgnRect.Bottom - drawn.BodyMrgnRect.Top,
+                                            (drawn.CurrPage.Base - drawn.CurrPage.Top) / drawn.FYScale * dpi};
             std::vector<std::string> signature;
             for (const TPrinted &p : on)
                 signature.push_back(p.Text.toStdString() + (p.Whole ? " whole" : " cut") + " at " +
@@ -312,7 +342,11 @@ std::string CheckPrintedTexts(TLogPageRenderer &renderer, int dpi, const QString
                 continue;
             }
             if (!p.Whole) {
-                if (!ownerNamed(whole[found.front()].Owner))
+                // A text carried on leaves nothing of itself behind: only the
+                // last page cuts the texts running on past its end.
+                if (!continuous && p.Page + 1 < pages)
+                    fault(where(p, roadName) + " is cut on a page before the last");
+                else if (!ownerNamed(whole[found.front()].Owner))
                     fault(where(p, roadName) + " is cut, and no warning names its column");
                 continue;
             }
@@ -337,6 +371,36 @@ std::string CheckPrintedTexts(TLogPageRenderer &renderer, int dpi, const QString
                     << ") is printed whole on no page, and no warning names its column";
                 fault(out.str());
             }
+    }
+    // A warning's reason for labels left out holds for the pages and the
+    // column's tallest label.
+    for (const TLeftOut &said : leftOutColumns(warnings)) {
+        int tallest = 0;
+        double logRows = 0;
+        for (int i = 0; i < renderer.Log().Count(); ++i) {
+            const auto *column = dynamic_cast<const TWRBodyRect *>(renderer.Log().Items(i));
+            if (column && kindOf(column) == said.Kind && (said.Name.isEmpty() || column->Caption == said.Name ||
+                                                          column->Caption.isEmpty()))
+                tallest = std::max(tallest, column->TallestLabel(renderer.Context()));
+        }
+        const TWRDraw &ctx = renderer.Context();
+        logRows = (ctx.FTotalDepth - ctx.FStartDepth) / ctx.FYScale * dpi;
+        bool shortBody = false, shortDepths = false;
+        for (std::size_t index = 0; index < pageRows.size(); ++index) {
+            shortBody = shortBody || pageRows[index].Body < tallest;
+            shortDepths = shortDepths || (index + 1 < pageRows.size() && pageRows[index].Depths < tallest + 1);
+        }
+        const std::string column = said.Kind.toStdString() + " column";
+        if (said.Reasons.contains(QStringLiteral("page bodies are shorter")) && !shortBody)
+            fault("the warning says the page bodies are shorter than a line of the " + column +
+                  ", and each holds one");
+        if (said.Reasons.contains(QStringLiteral("depths a page shows")) && !shortDepths)
+            fault("the warning says a page's depths take up less than a line of the " + column +
+                  ", and each page's take up more");
+        if (said.Reasons.contains(QStringLiteral("log is shorter")) && !(logRows < tallest + 1))
+            fault("the warning says the log is shorter than a line of the " + column + ", and it is not");
+        if (said.Reasons.isEmpty() || said.Reasons.contains(QStringLiteral("the pages are shorter")))
+            fault("the warning gives no true reason for the " + column + "'s labels left out");
     }
     for (int index = 0; index < pages; ++index)
         if (signatures[0][std::size_t(index)] != signatures[1][std::size_t(index)])

@@ -12,6 +12,7 @@
 #include "resources/xml_props.h"
 
 #include "drawing_record.h"
+#include "printed_text_check.h"
 #include "sample_road_fixture.h"
 
 #include <gtest/gtest.h>
@@ -164,11 +165,13 @@ struct PagesCase {
     std::vector<int> dpis;
 };
 
-// Every text of the description column on the page whole, and no line drawn
-// over the column, solid, dashed or stepped pixel by pixel, through one.
+// Every text of a column (the description column unless told) on the page
+// whole, and no line drawn over the column, solid, dashed or stepped pixel by
+// pixel, a leader or the edge of its arrow head, through one.
+template <class Column = TWRLithologyDescription>
 void expectWholeAndUnstruck(const TDrawnPage &page, TLogPageRenderer &renderer)
 {
-    const auto span = columnSpan<TWRLithologyDescription>(renderer);
+    const auto span = columnSpan<Column>(renderer);
     const std::vector<TDrawnText> texts = textsIn(page, span, renderer.Context());
     for (const TDrawnText &text : texts)
         EXPECT_TRUE(text.Whole) << "\"" << text.Text.toStdString() << "\" is cut at rows " << text.Ink.top() << ".."
@@ -209,6 +212,28 @@ TEST_F(SamplePrintedTexts, TextsCutByPageBreaksAreWholeAndStruckByNoLine)
                 }
             }
         }
+    }
+}
+
+// A leader ends short of its description, wherever the description stands:
+// beside its interval on an ordinary page, or moved by the page's ends or by
+// the descriptions above it on pages of a few metres.
+TEST_F(SamplePrintedTexts, NoWellLeaderOrArrowHeadReachesIntoADescription)
+{
+    settings->PageHeight = 4500;
+    for (const double length : {0.0, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 4.5, 4.9}) {
+        SCOPED_TRACE(testing::Message() << length << " m pages");
+        const std::unique_ptr<TLogPageRenderer> renderer = Render("sample-well", 0, 45, psPaged, length);
+        ASSERT_TRUE(renderer);
+        for (const bool exported : {false, true})
+            for (const int dpi : {96, 300})
+                for (int index = 0; index < renderer->PageCount(); ++index) {
+                    SCOPED_TRACE(testing::Message() << (exported ? "exported, " : "viewed, ") << dpi << " dpi, page "
+                                                    << index + 1);
+                    expectWholeAndUnstruck<TWRWellColumn>(exported ? RecordSheet(*renderer, index, dpi, true)
+                                                                   : RecordPage(*renderer, index, dpi, true),
+                                                          *renderer);
+                }
     }
 }
 

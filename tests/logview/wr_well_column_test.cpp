@@ -288,17 +288,23 @@ TEST_F(WRWellColumnTest, AnArrowHeadByTheDescriptionEndsShortOfIt)
     const struct {
         const char *what;
         TWellRow row;
+        double margin; // inches
     } cases[] = {
-        {"a wall at the drawing's side", {10, 20, 9.6, 10, 0}},
-        {"a wall wider than the diameter", {10, 20, 13, 14, 0}},
-        {"a wall offset past the side", {10, 20, 5, 6, 5}},
+        {"a wall at the drawing's side", {10, 20, 9.6, 10, 0}, 0.0625},
+        {"a wall wider than the diameter", {10, 20, 13, 14, 0}, 0.0625},
+        {"a wall offset past the side", {10, 20, 5, 6, 5}, 0.0625},
+        // With no margin the drawing's edge is the text's: the head and the
+        // leader ran into the first letters.
+        {"no margin, a wall wider than the diameter", {10, 20, 13, 14, 0}, 0.0},
+        {"no margin, a wall at the drawing's side", {10, 20, 9.6, 10, 0}, 0.0},
     };
     for (const auto &c : cases) {
         auto log = MakeColumnLog();
         addKeywords(*log);
-        TWRWellColumn *well = addWell(*log, WellRecords({c.row}), {"STEEL", redText(1)});
+        TWRWellColumn *well = addWell(*log, WellRecords({c.row}), {"STEEL", redText(3)});
         well->PlotText = true;
         well->Arrows = true;
+        well->Margin = c.margin;
         TLogPageRenderer renderer(std::move(log));
         for (int dpi : {96, 300}) {
             SCOPED_TRACE(testing::Message() << c.what << ", " << dpi << " dpi");
@@ -309,7 +315,10 @@ TEST_F(WRWellColumnTest, AnArrowHeadByTheDescriptionEndsShortOfIt)
             const int y = ctx.DepthToPixels(15);
             const QRect band(g.left, y - dpi / 10, g.right - g.left, dpi / 5);
             EXPECT_GT(CountColour(image, kGreen, band), dpi / 10) << "no head";
-            EXPECT_EQ(CountColour(image, kGreen, QRect(g.xs + 1, band.top(), g.right - g.xs - 1, band.height())), 0);
+            // Nothing of the leader or its head from the column next to the
+            // text's first on.
+            const int textLeft = g.xs + int(std::lround(c.margin * dpi));
+            EXPECT_EQ(CountColour(image, kGreen, QRect(textLeft - 1, 0, g.right - textLeft + 1, image.height())), 0);
         }
     }
 }
