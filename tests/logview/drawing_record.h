@@ -70,12 +70,7 @@ public:
         } else {
             const QRegion clip = deviceClip();
             drawn.Whole = (QRegion(inner) - clip).isEmpty();
-            // Seen where a device row of ink shows, counted as a row when the
-            // ink covers at least half of it: a sliver of one row is ink on
-            // the page.
-            const int top = int(std::lround(ink.top())), bottom = int(std::lround(ink.bottom()));
-            const QRect rows(inner.left(), top, inner.width(), bottom - top);
-            drawn.Visible = !(QRegion(inner) & clip).isEmpty() || (!rows.isEmpty() && !(QRegion(rows) & clip).isEmpty());
+            drawn.Visible = !(QRegion(inner) & clip).isEmpty();
         }
         page_.Texts.push_back(drawn);
     }
