@@ -108,6 +108,26 @@ QString TextToHtml(const QString &text)
     return out;
 }
 
+QString PlainLinesToHtml(const QStringList &lines)
+{
+    QString out;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            out += QLatin1String("<br>");
+        for (const QChar c : lines.at(i)) {
+            if (c == u'<')
+                out += QLatin1String("&lt;");
+            else if (c == u'>')
+                out += QLatin1String("&gt;");
+            else if (c == u'&')
+                out += QLatin1String("&amp;");
+            else
+                out += c;
+        }
+    }
+    return out;
+}
+
 QString EscapeUnknownTags(const QString &text)
 {
     QString out;

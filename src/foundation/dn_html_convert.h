@@ -2,6 +2,7 @@
 // Conversions of formatted text (the HTML subset the text renderer reads) that
 // work without parsing it.
 #include <QString>
+#include <QStringList>
 
 namespace wm {
 
@@ -9,6 +10,11 @@ namespace wm {
 // "<", ">" and "&" written as entities, and each "/*" (the old line-break mark of
 // imported text) as "<br>". The parser gives every character back.
 QString TextToHtml(const QString &text);
+
+// Lines of plain text as formatted text: "<", ">" and "&" written as entities and
+// the lines kept apart by "<br>". The renderer takes a line feed for nothing, so
+// lines joined by line feeds alone would be shown run together.
+QString PlainLinesToHtml(const QStringList &lines);
 
 // The text with every part in angle brackets that is not one of the renderer's
 // tags escaped as "&lt;" ... "&gt;", so that text from a data table can be drawn

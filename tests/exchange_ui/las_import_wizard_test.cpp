@@ -9,6 +9,7 @@
 #include "exchange/common/ui/dn_wizard_header.h"
 #include "exchange/las/las_export_options.h"
 #include "exchange/las/ui/las_curve_frame.h"
+#include "foundation/dn_html_convert.h"
 #include "foundation/dna.h"
 #include "foundation/job_feedback.h"
 #include "foundation/ui/dn_file_edit.h"
@@ -359,6 +360,22 @@ TEST_F(LasImportWizard, FinishImportsIntoTheCurrentDataSet)
 }
 
 // The wizard's defaults tick only the depth column: Finish says so and asks.
+// The other information is shown in the comments line by line: joined by line
+// feeds alone its lines ran together ("SAND TOPLogs run ..."), and a "<" of the
+// text opened a tag that swallowed the rest.
+TEST_F(LasImportWizard, TheOtherInformationKeepsItsLinesAndItsCharactersInTheComments)
+{
+    data.Comments = "Drilled dry.";
+    open("las20_basic.las");
+    wizard->rbCurrentEditor->setChecked(true);
+    wizard->SectionFrames().at(0)->btnColAll->click();
+    wizard->memOther->setPlainText(QStringLiteral("Circulation loss <50 %\nA & B > C"));
+    goTo(wizard->tsOptions);
+    ASSERT_TRUE(wizard->Finish());
+    EXPECT_EQ(data.Comments, "Drilled dry.Circulation loss &lt;50 %<br>A &amp; B &gt; C<br>");
+    EXPECT_EQ(HtmlToPlainText(data.Comments), "Drilled dry.Circulation loss <50 %A & B > C");
+}
+
 TEST_F(LasImportWizard, FinishWithNoCurveTickedAsksWhetherToGoOn)
 {
     open("las20_basic.las");
@@ -488,7 +505,7 @@ TEST_F(LasImportWizard, FinishShowsTheWarningsOfValuesChangedOrLeftOut)
         EXPECT_EQ(shown.Text, c.shown) << shown.Text.toStdString();
         if (c.file == longOther) {
             // The comments hold the lines kept, and the curves were imported.
-            EXPECT_LE(target.Comments.size(), kMaxTextChars + 2 * kFillers);
+            EXPECT_LE(target.Comments.size(), kMaxTextChars + 4 * kFillers) << "a break of four characters a line";
             EXPECT_TRUE(target.Comments.endsWith(filler + QStringLiteral("<br>")));
             EXPECT_NE(target.FindDataList(QStringLiteral("GR"), TWRDataSet{wrPoint}), nullptr);
         }

@@ -8,6 +8,7 @@
 #include "exchange/las/ui/las_curve_frame.h"
 #include "foundation/data_warnings.h"
 #include "foundation/dn_help.h"
+#include "foundation/dn_html_convert.h"
 #include "foundation/dn_text.h"
 #include "foundation/dna.h"
 #include "foundation/exception_message.h"
@@ -966,7 +967,9 @@ void TLASWrImport3Dlg::importInto(TWRDataModule &target, TLASWriter &writer)
         }
     }
     if (tsOtherInfo) {
-        const QString other = r.Other.join(QStringLiteral("\r\n"));
+        // The comments are formatted text: the lines keep their breaks and a "<"
+        // of the file stays a character rather than opening a tag.
+        const QString other = PlainLinesToHtml(r.Other);
         const QString &comments = target.Comments;
         target.Comments = comments.isEmpty() || comments == QLatin1String("<br>") ? other + QStringLiteral("<br>")
                                                                                    : comments + other + QStringLiteral("<br>");
