@@ -707,11 +707,20 @@ TEST_F(Openers, PageSetupOfAnEditorIsTheDesignersWhenOneIsOpen)
     ASSERT_TRUE(QTest::qWaitFor([ran] { return *ran; }, 60000));
     EXPECT_FALSE(*sawDialog) << "without a designer nothing happens";
 
-    bool shown = false;
+    // The page setup may run the event loop before its dialog shows (the printers
+    // are asked for first), so the driver waits as long as the test does.
+    auto shown = std::make_shared<bool>(false);
+    *ran = false;
     window->CreatePage(TPage::pVertDesigner, false);
-    test::DriveNextModal([&shown](QWidget *dialog) { shown = qobject_cast<QDialog *>(dialog) != nullptr; });
+    test::DriveNextModal(
+        [ran, shown](QWidget *dialog) {
+            *shown = qobject_cast<QDialog *>(dialog) != nullptr;
+            *ran = true;
+        },
+        QString(), 60000);
     page->NamedAction(QStringLiteral("cmdPageSetup"))->trigger();
-    EXPECT_TRUE(shown);
+    ASSERT_TRUE(QTest::qWaitFor([ran] { return *ran; }, 60000));
+    EXPECT_TRUE(*shown);
 }
 
 // ---- Drops ---------------------------------------------------------------------------------

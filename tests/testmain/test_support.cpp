@@ -4,6 +4,8 @@
 #include "platform/install_folders.h"
 #include "platform/registry_store.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -241,6 +243,17 @@ QString SaveScreenshot(QWidget *widget, const QString &name)
     return file;
 }
 
+namespace {
+// Counts the tests ended in this process: a driver still polling when the test
+// that asked for it has ended (its dialog never came) holds that test's
+// captures, which may be gone, and must not reach a later test's dialog.
+int gEndedTests = 0;
+
+class TEndOfTest final : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo &) override { ++gEndedTests; }
+};
+} // namespace
+
 void DriveNextModal(std::function<void(QWidget *dialog)> drive, const QString &screenshot, int timeoutMs)
 {
     // Polls, because the dialog is made by the code under test after this call
@@ -248,7 +261,17 @@ void DriveNextModal(std::function<void(QWidget *dialog)> drive, const QString &s
     auto waited = std::make_shared<QElapsedTimer>();
     waited->start();
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [drive, screenshot, timeoutMs, waited, poll] {
+    static const bool listening = [] {
+        ::testing::UnitTest::GetInstance()->listeners().Append(new TEndOfTest);
+        return true;
+    }();
+    (void)listening;
+    const int test = gEndedTests;
+    *poll = [drive, screenshot, timeoutMs, waited, poll, test] {
+        if (test != gEndedTests) {
+            *poll = nullptr;
+            return;
+        }
         QWidget *dialog = QApplication::activeModalWidget();
         // The status window is modal while a job runs: it is no dialog to drive.
         if (dialog && dialog->objectName() == QLatin1String("StatusWindow"))
