@@ -5,9 +5,10 @@
 // the run opened are closed (the imports and exports work in one page kept
 // open), and the memory the process holds is measured: resident as the system
 // sees it, resident once every heap gave back what it holds free (malloc_trim),
-// and the blocks in use by the C library's count. Goal: what is resident after
-// the last run within 10 % of what is resident after the first (which keeps
-// what a first run loads once: libraries, keyword tables).
+// the blocks in use by the C library's count, and what its heaps took from the
+// system, how much of it is free and how many heaps there are. Goal: what is
+// resident after the last run within 10 % of what is resident after the first
+// (which keeps what a first run loads once: libraries, keyword tables).
 //
 // The inputs, made before the runs: a LAS log of 8 curves with 3 % of its
 // readings null (bench/las_bench_file.h, WELMORA_SOAK_LAS_MB, 50 MB by default),
@@ -63,6 +64,9 @@ struct THeld {
     double ResidentMB = 0; // as it stood
     double TrimmedMB = 0;  // after malloc_trim
     double InUseMB = 0;    // the blocks the program holds, the C library's count (all its heaps)
+    double HeapsMB = 0;    // what the heaps took from the system, and of it free (before the trim)
+    double FreeMB = 0;
+    int Heaps = 0;         // the heaps (a thread's own, the C library's arenas)
 };
 
 class Soak : public TWindowRoad {
@@ -104,6 +108,10 @@ protected:
     {
         THeld h;
         h.ResidentMB = megabytes(bench::StatusKb("VmRSS"));
+        const struct mallinfo2 before = mallinfo2();
+        h.HeapsMB = double(before.arena) / 1e6;
+        h.FreeMB = double(before.fordblks) / 1e6;
+        h.Heaps = bench::HeapCount();
         malloc_trim(0);
         h.TrimmedMB = megabytes(bench::StatusKb("VmRSS"));
         const struct mallinfo2 info = mallinfo2();
@@ -211,6 +219,12 @@ protected:
         row("resident", &THeld::ResidentMB);
         row("trimmed", &THeld::TrimmedMB);
         row("in blocks", &THeld::InUseMB);
+        row("heaps", &THeld::HeapsMB);
+        row("free", &THeld::FreeMB);
+        std::printf("  %-9s", "heap count");
+        for (const THeld &h : after)
+            std::printf(" %d", h.Heaps);
+        std::printf("\n");
         std::fflush(stdout);
     }
 

@@ -46,6 +46,13 @@ void ReleaseLargeBlocksWhenFreed()
     // the mapping threshold keeps a band's worth while still giving back what a
     // picture or a page left behind.
     mallopt(M_TRIM_THRESHOLD, 8 << 20);
+    // One heap for every thread. A thread's heap of its own keeps its free top, up to the
+    // threshold above, and malloc_trim gives back only the main heap's: the heaps of the
+    // drawing threads kept up to 8 MiB each, rising from job to job as each top met a higher
+    // mark (twenty PDF exports of one log: 108 to 122 MB resident once trimmed, the blocks in
+    // use flat). The workers' small blocks come from their own caches; the drawing's larger
+    // ones are few a band.
+    mallopt(M_ARENA_MAX, 1);
 }
 
 void GiveBackFreedMemory()

@@ -10,8 +10,10 @@
 // threshold).
 namespace wm {
 
-// Blocks of 4 MiB and more are mapped apart and unmapped when freed; a heap gives
-// back its free top once it passes 8 MiB. Called once, before any thread starts.
+// Blocks of 4 MiB and more are mapped apart and unmapped when freed; the heap gives
+// back its free top once it passes 8 MiB; every thread takes its blocks from the
+// one heap, the one whose free memory GiveBackFreedMemory gives back whole. Called
+// once, before any thread starts.
 void ReleaseLargeBlocksWhenFreed();
 
 // Gives back to the system the memory every heap holds free. Smaller blocks stay
