@@ -4,6 +4,7 @@
 #include "foundation/dn_text.h"
 #include "foundation/exceptions.h"
 #include "platform/file_saver.h"
+#include "platform/file_stamp.h"
 #include "platform/format_settings.h"
 #include "platform/hook_slot.h"
 #include "platform/text_encoding.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace wm {
 
@@ -316,6 +318,34 @@ QString TKeyList::Data(int index) const
 TKeyPattern *TKeyList::DataObject(int index) const
 {
     return index >= 0 && index < Count() ? fItems.Items(index) : nullptr;
+}
+
+QStringList KeywordNamesOf(const QString &fileName)
+{
+    struct TRead {
+        QString File;
+        TFileStamp Stamp;
+        QStringList Names;
+    };
+    static std::mutex guard;
+    static TRead last;
+    // The stamp is taken before the read: a file changed while it is read
+    // does not match it afterwards, so the next caller reads it again.
+    const TFileStamp stamp = TFileStamp::Of(fileName);
+    {
+        const std::lock_guard lock(guard);
+        if (stamp.Valid() && last.Stamp == stamp && last.File == fileName)
+            return last.Names;
+    }
+    TKeyList keys;
+    QStringList names;
+    if (keys.LoadKeysFromFile(fileName))
+        keys.AssignNamesToList(names);
+    if (stamp.Valid()) {
+        const std::lock_guard lock(guard);
+        last = {fileName, stamp, names};
+    }
+    return names;
 }
 
 } // namespace wm

@@ -169,4 +169,11 @@ private:
     std::unique_ptr<IKeyClashQuestion> fChoosePattern;
 };
 
+// The names of a keyword file's entries, in the list's order, for the pick lists
+// of every page that offers them: the file is read once and its names shared
+// while it stays the same file, unchanged (size and times); a file saved or
+// replaced since is read again. Empty when the file is not a keyword file; a
+// file that cannot be read raises EInOutError, as LoadKeysFromFile does.
+QStringList KeywordNamesOf(const QString &fileName);
+
 } // namespace wm

@@ -343,7 +343,10 @@ TPageForm *TWr8MainFrm::CreatePage(TPage page, bool undocked)
 {
     if (!IsPageKind(page))
         return nullptr;
-    TPageForm *form = CreatePageForm(page, this);
+    // The page is made on its own and joins the window once whole: made inside
+    // the window, each of its widgets moved while it is built would walk the
+    // window's focus chain, which holds every widget of every open page.
+    TPageForm *form = CreatePageForm(page, nullptr);
     if (!form)
         return nullptr;
     if (const TRect *bounds = StoredPageBounds(page)) {
@@ -386,7 +389,7 @@ void TWr8MainFrm::DockIntoTab(TPageForm *page)
     page->setParent(nullptr);
     page->resize(size);
     SuspendPageShortcuts(page, true);
-    const int index = MainPc->addTab(page, page->Caption());
+    const int index = MainPc->addTab(page, ModuleIcon(TabIconIndex(page->Kind())), page->Caption());
     StyleTab(index, page);
     MainPc->setCurrentIndex(index);
     page->show();
@@ -422,8 +425,6 @@ void TWr8MainFrm::SuspendPageShortcuts(TPageForm *page, bool suspend)
 void TWr8MainFrm::StyleTab(int index, TPageForm *page)
 {
     QTabBar *bar = MainPc->tabBar();
-    MainPc->setTabText(index, page->Caption());
-    MainPc->setTabIcon(index, ModuleIcon(TabIconIndex(page->Kind())));
     const bool closable = page->Kind() == TPage::pEditor || page->Kind() == TPage::pViewer;
     if (!closable) {
         const auto side = static_cast<QTabBar::ButtonPosition>(
@@ -448,6 +449,7 @@ void TWr8MainFrm::UndockPage(TPageForm *page)
         page->setParent(this, Qt::Window);
         page->resize(size);
     }
+    page->SetResting(false);
     SuspendPageShortcuts(page, false);
     if (!page->NamedAction(QString::fromLatin1(kDockAction))) {
         // A title bar drawn by the window manager cannot carry a button of ours,
@@ -529,8 +531,10 @@ bool TWr8MainFrm::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::WindowActivate && page->isWindow())
             MoveToFront(page);
         else if (event->type() == QEvent::WindowTitleChange) {
+            // The bar lays out every tab again for a new text, so only a
+            // caption that changed is given to it.
             const int index = MainPc->indexOf(page);
-            if (index >= 0)
+            if (index >= 0 && MainPc->tabText(index) != page->Caption())
                 MainPc->setTabText(index, page->Caption());
         }
     }
@@ -539,6 +543,12 @@ bool TWr8MainFrm::eventFilter(QObject *watched, QEvent *event)
 
 void TWr8MainFrm::MainPcChange(int index)
 {
+    auto *shown = qobject_cast<TPageForm *>(MainPc->widget(index));
+    if (fShownPage && fShownPage != shown && MainPc->indexOf(fShownPage) >= 0)
+        fShownPage->SetResting(true);
+    if (shown)
+        shown->SetResting(false);
+    fShownPage = shown;
     if (MainPc->count() < PgCnt && PgIdx + 1 == PgCnt) {
         PgCnt = MainPc->count();
         if (PgCnt > 0 && MainPc->currentIndex() != PgCnt - 1) {

@@ -296,6 +296,8 @@ private:
     bool fCloseNoSave = false;
     bool fShown = false;
     int PgCnt = 0;
+    // The page on the front tab; the others rest (TPageForm::SetResting).
+    QPointer<TPageForm> fShownPage;
     int PgIdx = -1;
     IPageShell *fPreviousShell = nullptr;
     TUrlGrabber *fGrabber = nullptr;

@@ -720,9 +720,7 @@ void TDataEditorFrm::RefreshPickLists()
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
     try {
-        TKeyList keys;
-        if (keys.LoadKeysFromFile(file))
-            keys.AssignNamesToList(fPickList);
+        fPickList = KeywordNamesOf(file);
     } catch (const Exception &) {
         fPickList.clear();
     }

@@ -54,6 +54,24 @@ TPageForm::TPageForm(TPage kind, QWidget *parent) : QWidget(parent), fKind(kind)
 
 TPageForm::~TPageForm() { GiveBackWhenClosed(); }
 
+void TPageForm::SetResting(bool resting)
+{
+    if (resting == fResting)
+        return;
+    fResting = resting;
+    if (resting) {
+        setAttribute(Qt::WA_ForceUpdatesDisabled);
+        setAttribute(Qt::WA_UpdatesDisabled);
+    } else {
+        setUpdatesEnabled(true);
+    }
+    updateGeometry();
+}
+
+QSize TPageForm::sizeHint() const { return fResting ? QSize(0, 0) : QWidget::sizeHint(); }
+
+QSize TPageForm::minimumSizeHint() const { return fResting ? QSize(0, 0) : QWidget::minimumSizeHint(); }
+
 void TPageForm::FormCloseQuery(bool &canClose)
 {
     const IPageShell *shell = Wr8MainFrm();

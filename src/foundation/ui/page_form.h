@@ -77,6 +77,17 @@ public:
     void RegisterAction(const QString &name, QAction *action);
     QAction *NamedAction(const QString &name) const;
 
+    // A page behind another tab of the window rests: it paints nothing and
+    // gives no size to the tab widget, which would otherwise ask every page for
+    // its size at each layout and turn updates off and on in every widget of
+    // every page at each change of tab, so that each new page would cost more
+    // with the pages open. Only the page is marked; its widgets keep their own
+    // state for when it is woken.
+    void SetResting(bool resting);
+    bool Resting() const { return fResting; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     // The question that names what would be lost.
     virtual TSaveQuestion SaveQuestion() const = 0;
@@ -91,6 +102,7 @@ private:
     friend class TPageJob;
     TPage fKind;
     bool fModified = false;
+    bool fResting = false;
     int fJobs = 0;
     QHash<QString, QPointer<QAction>> fActions;
 };
