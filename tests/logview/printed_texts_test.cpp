@@ -1060,9 +1060,10 @@ TEST_F(PrintedTexts, PointTextsTallerThanTheirPageGoOnOrAreNamedAtTheEnd)
     }
 }
 
-// The thousand cases run as 64 tests so that each stays well inside the
-// per-test time limit under the sanitizers on a loaded machine; every slice
-// draws the same stream of cases and checks its own share of them.
+// The thousand cases run as 128 tests so that each stays well inside the
+// per-test time limit under the sanitizers on a loaded machine (at 64 the
+// slowest took three minutes beside other builds); every slice draws the same
+// stream of cases and checks its own share of them.
 class PrintedTextsSlice : public PrintedTexts, public ::testing::WithParamInterface<int>
 {
 };
@@ -1070,7 +1071,7 @@ class PrintedTextsSlice : public PrintedTexts, public ::testing::WithParamInterf
 TEST_P(PrintedTextsSlice, EveryTextOfTheLogsRangeIsPrintedOnceWholeAndUnstruck)
 {
     constexpr int kCases = 1000;
-    constexpr int kSlices = 64;
+    constexpr int kSlices = 128;
     const int slice = GetParam();
     std::mt19937 random(95021);
     int failed = 0;
@@ -1085,7 +1086,7 @@ TEST_P(PrintedTextsSlice, EveryTextOfTheLogsRangeIsPrintedOnceWholeAndUnstruck)
         // Every text against the log on one page in a case of four: it draws
         // the pages again. Logs of more than 60 intervals add no new road to
         // that check, only minutes under the sanitizers.
-        const bool everyText = n / kSlices % 4 == 0 && c.Intervals.size() <= 60;
+        const bool everyText = n / 64 % 4 == 0 && c.Intervals.size() <= 60;
         const std::string faults = checkCase(c, *messages, everyText);
         if (faults.empty())
             continue;
@@ -1095,6 +1096,6 @@ TEST_P(PrintedTextsSlice, EveryTextOfTheLogsRangeIsPrintedOnceWholeAndUnstruck)
     EXPECT_EQ(failed, 0) << "of " << checked << " cases";
 }
 
-INSTANTIATE_TEST_SUITE_P(Slices, PrintedTextsSlice, ::testing::Range(0, 64));
+INSTANTIATE_TEST_SUITE_P(Slices, PrintedTextsSlice, ::testing::Range(0, 128));
 
 } // namespace
