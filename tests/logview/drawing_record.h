@@ -307,4 +307,18 @@ inline bool InkReaches(const QLineF &line, double width, const QRegion &clip, co
     return false;
 }
 
+// Whether line i of the page, one of a column's inner lines (inside its pixel
+// columns left..right, and none of its frame's lines across the whole column
+// or down its edges, such as a leader and its arrow head), puts ink into the
+// rectangle.
+inline bool InnerLineInkReaches(const TDrawnPage &page, std::size_t i, double left, double right, const QRectF &rect)
+{
+    const QLineF &line = page.Lines[i];
+    const double from = std::min(line.x1(), line.x2()), to = std::max(line.x1(), line.x2());
+    if (from < left - 0.5 || to > right + 0.5 || to - from >= 0.9 * (right - left) ||
+        (to - from < 0.5 && (from < left + 1.5 || to > right - 1.5)))
+        return false;
+    return InkReaches(line, page.LineWidths[i], page.LineClips[i], rect);
+}
+
 } // namespace wm::test

@@ -41,17 +41,9 @@ protected:
     std::unique_ptr<TLogPageRenderer> Render(int height, bool sections = false, const char *name = "sample-log",
                                              double customLength = 0)
     {
-        QFile file(ResourcePath(QStringLiteral("samples/%1.ldfx8").arg(QLatin1String(name))));
-        if (!file.open(QIODevice::ReadOnly)) {
-            ADD_FAILURE() << "the sample design does not open";
+        const QString path = SampleDesign(name, height);
+        if (path.isEmpty())
             return nullptr;
-        }
-        QString design = QString::fromUtf8(file.readAll());
-        if (height > 0)
-            design.replace(QRegularExpression(QStringLiteral("<PAGEHEIGHT>\\d+</PAGEHEIGHT>")),
-                           QStringLiteral("<PAGEHEIGHT>%1</PAGEHEIGHT>").arg(height));
-        const QString path = dir.filePath(QStringLiteral("short-page.ldfx8"));
-        WriteBytes(path, design.toUtf8());
         const std::unique_ptr<TWRCompiler> compiler = CompileSample({}, path);
         if (!compiler)
             return nullptr;
