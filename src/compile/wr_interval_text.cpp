@@ -315,10 +315,9 @@ void drawOnPage(const TTextPage &page, const std::vector<int> &breaks, const QSt
         page.drawText(text, capRow(textTop), height);
         return;
     }
-    const int descent = page.descent;
     for (const TTextPiece &piece : textPieces(page, breaks, bottoms, textTop, boxTop, above)) {
-        const qint64 linesTop = piece.origin + (piece.first > 0 ? bottoms[piece.first - 1] + descent : 0);
-        const qint64 linesBottom = piece.origin + bottoms[piece.end - 1] + descent;
+        const qint64 linesTop = page.line.PieceTop(piece.origin, piece.origin, bottoms, piece.first);
+        const qint64 linesBottom = page.line.Below(piece.origin, bottoms, piece.end - 1);
         if (linesTop >= page.breakRow || linesBottom <= page.bodyTop)
             continue;
         // A piece carried on to the next page stands a whole ascent below

@@ -864,8 +864,10 @@ void drawIntervalText(const TDescriptionPage &page, const TLithItem &item, TRect
     else
         box.Top += piece->lead;
     box.Bottom = box.Top + height;
-    // Lines before the piece's first were shown on the page above.
-    const int from = continued ? mrgn.Top : draw.BodyRect.Top;
+    // Lines before the piece's first were shown on the page above, the
+    // descenders of the last of them too.
+    const TPageLine line{page.ascent, page.descent};
+    const int from = continued ? int(line.PieceTop(mrgn.Top, box.Top, bottoms, piece->first)) : draw.BodyRect.Top;
     int end = piece->end;
     if (last && draw.CurrPage.LastPage) {
         // Where the log ends the rest runs on below the end, as every text

@@ -300,6 +300,7 @@ void TWRTextColumn::Draw(TWRDraw &draw)
                 ++k;
                 from = std::max(rows[std::size_t(k)].first, stacked[std::size_t(k)]);
                 origin = from + pageLine.Baseline(LineHeightAt(lines, end)) - lines[end];
+                from = pageLine.PieceTop(from, origin, lines, end);
                 first = end;
             }
             if (passedShort)

@@ -622,8 +622,10 @@ void TWRWellColumn::Draw(TWRDraw &draw)
             const QVector<int> &b = measures->Bottoms[std::size_t(d.Index)];
             if (d.ToLine > 0)
                 bottom = d.AdjTop - d.Lift + b[d.ToLine - 1] + measures->Descent;
-            canvas.IntersectClip(xs, d.FromLine > 0 ? d.AdjTop : draw.BodyRect.Top, r.Right,
-                                 d.ToLine >= 0 ? bottom + 1 : draw.BodyRect.Bottom);
+            const int top =
+                d.FromLine > 0 ? int(lines.pageLine().PieceTop(d.AdjTop, d.AdjTop - d.Lift, b, d.FromLine))
+                               : draw.BodyRect.Top;
+            canvas.IntersectClip(xs, top, r.Right, d.ToLine >= 0 ? bottom + 1 : draw.BodyRect.Bottom);
         }
         DrawHtmlText(canvas, d.descr, TRect{text.Left, d.AdjTop - d.Lift, text.Right, d.AdjBase}, true, nullptr, 0,
                      false);

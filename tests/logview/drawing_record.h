@@ -38,6 +38,8 @@ struct TDrawnPage {
     // (null when none).
     std::vector<QLineF> Lines;
     std::vector<QRegion> LineClips;
+    // The width of each line's ink, device pixels.
+    std::vector<double> LineWidths;
     // Also the one-pixel lines the canvas steps itself (fills a pixel thick,
     // single pixels), as a reader sees them.
     bool SteppedLines = false;
@@ -70,7 +72,12 @@ public:
         } else {
             const QRegion clip = deviceClip();
             drawn.Whole = (QRegion(inner) - clip).isEmpty();
-            drawn.Visible = !(QRegion(inner) & clip).isEmpty();
+            // Seen where a device row of ink shows, counted as a row when the
+            // ink covers at least half of it: a sliver of one row is ink on
+            // the page.
+            const int top = int(std::lround(ink.top())), bottom = int(std::lround(ink.bottom()));
+            const QRect rows(inner.left(), top, inner.width(), bottom - top);
+            drawn.Visible = !(QRegion(inner) & clip).isEmpty() || (!rows.isEmpty() && !(QRegion(rows) & clip).isEmpty());
         }
         page_.Texts.push_back(drawn);
     }
@@ -142,6 +149,8 @@ private:
         if (!filled && painter()->pen().style() == Qt::NoPen)
             return;
         page_.Lines.push_back(transform().map(line));
+        const double width = filled ? 1.0 : painter()->pen().widthF() * std::sqrt(std::abs(transform().determinant()));
+        page_.LineWidths.push_back(std::max(1.0, width));
         page_.LineClips.push_back(painter()->hasClipping() ? deviceClip() : QRegion(-1000000, -1000000, 2000000, 2000000));
     }
 
@@ -278,6 +287,38 @@ inline bool LineCrosses(const QLineF &line, const QRegion &clip, const QRectF &r
     }
     const QPointF middle = line.pointAt((t0 + t1) / 2);
     return clip.contains(QPoint(int(std::floor(middle.x())), int(std::floor(middle.y()))));
+}
+
+// Whether the ink of a line width pixels wide reaches into the rectangle: a
+// point of its visible part nearer to it than half the width.
+inline bool InkReaches(const QLineF &line, double width, const QRegion &clip, const QRectF &rect)
+{
+    const double half = width / 2;
+    const int steps = std::max(1, int(std::ceil(line.length() * 2)));
+    for (int i = 0; i <= steps; ++i) {
+        const QPointF p = line.pointAt(double(i) / steps);
+        if (!clip.contains(QPoint(int(std::floor(p.x())), int(std::floor(p.y())))))
+            continue;
+        const double dx = std::max({rect.left() - p.x(), 0.0, p.x() - rect.right()});
+        const double dy = std::max({rect.top() - p.y(), 0.0, p.y() - rect.bottom()});
+        if (dx * dx + dy * dy < half * half || (dx == 0 && dy == 0))
+            return true;
+    }
+    return false;
+}
+
+// Whether line i of the page, one of a column's inner lines (inside its pixel
+// columns left..right, and none of its frame's lines across the whole column
+// or down its edges, such as a leader and its arrow head), puts ink into the
+// rectangle.
+inline bool InnerLineInkReaches(const TDrawnPage &page, std::size_t i, double left, double right, const QRectF &rect)
+{
+    const QLineF &line = page.Lines[i];
+    const double from = std::min(line.x1(), line.x2()), to = std::max(line.x1(), line.x2());
+    if (from < left - 0.5 || to > right + 0.5 || to - from >= 0.9 * (right - left) ||
+        (to - from < 0.5 && (from < left + 1.5 || to > right - 1.5)))
+        return false;
+    return InkReaches(line, page.LineWidths[i], page.LineClips[i], rect);
 }
 
 } // namespace wm::test

@@ -34,25 +34,24 @@ protected:
         settings->PageStyle = psPaged;
     }
 
-    // The sample design with its page made height thousandths of an inch
-    // tall, compiled with the sample borehole; every header and footer off
-    // unless asked for.
-    std::unique_ptr<TLogPageRenderer> Render(int height, bool sections = false)
+    // The sample design (or another sample named) with its page made height
+    // thousandths of an inch tall (its own height at 0) and cut to a custom
+    // length when one is given, compiled with the sample borehole; every
+    // header and footer off unless asked for.
+    std::unique_ptr<TLogPageRenderer> Render(int height, bool sections = false, const char *name = "sample-log",
+                                             double customLength = 0)
     {
-        QFile file(ResourcePath(QStringLiteral("samples/sample-log.ldfx8")));
-        if (!file.open(QIODevice::ReadOnly)) {
-            ADD_FAILURE() << "the sample design does not open";
+        const QString path = SampleDesign(name, height);
+        if (path.isEmpty())
             return nullptr;
-        }
-        QString design = QString::fromUtf8(file.readAll());
-        design.replace(QRegularExpression(QStringLiteral("<PAGEHEIGHT>\\d+</PAGEHEIGHT>")),
-                       QStringLiteral("<PAGEHEIGHT>%1</PAGEHEIGHT>").arg(height));
-        const QString path = dir.filePath(QStringLiteral("short-page.ldfx8"));
-        WriteBytes(path, design.toUtf8());
         const std::unique_ptr<TWRCompiler> compiler = CompileSample({}, path);
         if (!compiler)
             return nullptr;
         TLVHeader &h = *compiler->WRList->Header;
+        if (customLength > 0) {
+            h.EnableCustomPage = true;
+            h.CustomPageLength = customLength;
+        }
         if (!sections) {
             h.FirstPageHeader = h.MidPageHeader = h.LastPageHeader = hNone;
             h.FirstPageFooter = h.MidPageFooter = h.LastPageFooter = fNone;
@@ -105,6 +104,26 @@ TEST_F(EveryPrintedText, TheDepthAtTheLogsEndIsPrintedOnALastPageShorterThanALab
             for (const TDrawnText &text : last.Texts)
                 whole45 += text.Text == QStringLiteral("45") && text.Whole && text.Visible;
             EXPECT_EQ(whole45, 1) << "\"45\" is not printed whole once on the last page";
+            EXPECT_EQ(CheckPrintedTexts(*renderer, dpi, warnings), "") << warnings.toStdString();
+        }
+    }
+}
+
+// The sample well at 10 m to the inch on pages cut to a metre or a few,
+// where its sample texts and well descriptions go on over many pages:
+// counted in device rows, a text carried on shows not a row of itself on the
+// page it left, nor a row of the line above it on the page it went to.
+TEST_F(EveryPrintedText, TheSampleWellOnCustomLengthsLeavesNoRowOfACarriedText)
+{
+    settings->ScaleY = 10;
+    for (const double length : {1.2, 1.7, 2.3, 3.1}) {
+        const std::unique_ptr<TLogPageRenderer> renderer = Render(0, false, "sample-well", length);
+        ASSERT_TRUE(renderer);
+        for (const int dpi : {96, 300}) {
+            SCOPED_TRACE(testing::Message() << length << " m pages, " << dpi << " dpi");
+            const qsizetype seen = messages->Seen.size(), windows = messages->Windows.size();
+            renderer->WarnOfTextsCutAtTheEnd(dpi);
+            const QString warnings = MessagesSince(*messages, seen, windows);
             EXPECT_EQ(CheckPrintedTexts(*renderer, dpi, warnings), "") << warnings.toStdString();
         }
     }

@@ -113,6 +113,11 @@ struct TCase {
     // The interval text blocks pushed apart; the well's descriptions moved up
     // at the end of the log.
     bool BlocksApart = true, WellMoveUp = false;
+    // The well column's inner margin (inches) and the share of its width its
+    // drawing takes (leaving its descriptions room for a word a line): with
+    // no margin they stand at the drawing's edge, where the leaders end.
+    double WellMargin = 0.0625;
+    int WellSplit = 40;
     // The blocks headed and ended by their intervals' depths.
     bool Labels = false;
     // The interval text, point text and well columns draw their frames' top
@@ -145,6 +150,7 @@ struct TCase {
             << PageHeight << ", " << Dpi << " dpi, lines " << DrawLines << ", auto offset " << AutoOffset
             << ", move up " << MoveUp << ", extend " << ExtendLine << ", blocks aligned " << int(VAlign)
             << ", sample box " << SampleBox << ", blocks apart " << BlocksApart << ", well move up " << WellMoveUp
+            << ", well margin " << WellMargin << " split " << WellSplit
             << ", point texts aligned " << int(DepthAlign) << ", depth labels " << Labels << ", frame lines "
             << FrameLines << ", ticks every " << TickStep << " at " << TickAngle << " side " << int(TickSide)
             << " kept " << KeepTicks << ", scale lines every " << LegendStep << " from " << LegendOffset
@@ -313,6 +319,9 @@ void addLabels(TCase &c, std::mt19937 &random)
     for (double d = c.Top - c.Scale * uniform(0, 0.5); d < c.Base + c.Scale * 0.5; d += c.Scale * uniform(0.2, 1))
         c.CurveDepths.push_back(d);
     c.TotalDepth = pick(0, 1) == 1;
+    static constexpr double kWellMargins[] = {0.0625, 0.0625, 0.02, 0.0};
+    c.WellMargin = kWellMargins[pick(0, 3)];
+    c.WellSplit = pick(0, 1) == 0 ? 40 : pick(20, 45);
 }
 
 std::unique_ptr<TWRBaseList> makeLog(const TCase &c)
@@ -397,8 +406,8 @@ std::unique_ptr<TWRBaseList> makeLog(const TCase &c)
         auto *well = log->AddNew<TWRWellColumn>();
         well->SetBoundRect(kWellUnits);
         well->Diameter = 10;
-        well->Margin = 0.0625;
-        well->Split = 40;
+        well->Margin = c.WellMargin;
+        well->Split = c.WellSplit;
         well->PlotText = true;
         well->PlotLeaders = true;
         well->Arrows = true;
@@ -710,6 +719,23 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages, bool everyTex
                         fault(line.str());
                     }
                 }
+            // A well description's leader and its arrow head end short of
+            // every description, wherever it stands: not a pixel of their ink
+            // inside one.
+            for (std::size_t i = 0; i < page.Lines.size(); ++i) {
+                const QLineF &line = page.Lines[i];
+                for (const auto &[kind, text] : texts)
+                    if (kind == u'W' &&
+                        InnerLineInkReaches(page, i, edge(kWellUnits.Left), edge(kWellUnits.Right), text.Ink)) {
+                        std::ostringstream ink;
+                        ink << "page " << index + 1 << " (" << roadName << "): the ink of a leader ("
+                            << line.x1() << "," << line.y1() << ")-(" << line.x2() << "," << line.y2()
+                            << "), " << page.LineWidths[i] << " wide, reaches into " << text.Text.toStdString()
+                            << " at " << text.Ink.left() << "," << text.Ink.top() << ".." << text.Ink.right()
+                            << "," << text.Ink.bottom();
+                        fault(ink.str());
+                    }
+            }
         }
 
         // A line shows once: whole, or on a continuous log cut by the break

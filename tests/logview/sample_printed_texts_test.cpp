@@ -26,6 +26,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <type_traits>
 
 using namespace wm;
 using namespace wm::test;
@@ -44,15 +45,18 @@ protected:
     }
 
     // The sample compiled with a design over top..base, pages cut to a custom
-    // length (metres) when one is given.
+    // length (metres) when one is given, the design's page made pageHeight
+    // thousandths of an inch tall when one is given.
     std::unique_ptr<TLogPageRenderer> Render(const char *design, double top, double base, TPageStyle style,
-                                             double customLength = 0)
+                                             double customLength = 0, int pageHeight = 0)
     {
         settings->PageStyle = style;
         settings->StartDepth = top;
         settings->EndDepth = base;
-        const std::unique_ptr<TWRCompiler> compiler =
-            CompileSample({}, ResourcePath(QStringLiteral("samples/%1.ldfx8").arg(QLatin1String(design))));
+        const QString path = SampleDesign(design, pageHeight);
+        if (path.isEmpty())
+            return nullptr;
+        const std::unique_ptr<TWRCompiler> compiler = CompileSample({}, path);
         if (!compiler)
             return nullptr;
         if (customLength > 0) {
@@ -180,10 +184,18 @@ void expectWholeAndUnstruck(const TDrawnPage &page, TLogPageRenderer &renderer)
         const QLineF &line = page.Lines[i];
         if (std::max(line.x1(), line.x2()) < span.first || std::min(line.x1(), line.x2()) > span.second)
             continue;
-        for (const TDrawnText &text : texts)
+        for (const TDrawnText &text : texts) {
             EXPECT_FALSE(LineCrosses(line, page.LineClips[i], text.Ink))
                 << "a line at row " << line.y1() << " runs through \"" << text.Text.toStdString() << "\" at rows "
                 << text.Ink.top() << ".." << text.Ink.bottom();
+            // A well's leaders and arrow heads keep their ink out of every
+            // description, not only their middles.
+            if constexpr (std::is_same_v<Column, TWRWellColumn>)
+                EXPECT_FALSE(InnerLineInkReaches(page, i, span.first, span.second, text.Ink))
+                << "the ink of a line (" << line.x1() << "," << line.y1() << ")-(" << line.x2() << "," << line.y2()
+                << "), " << page.LineWidths[i] << " wide, reaches into \"" << text.Text.toStdString() << "\" at "
+                << text.Ink.left() << "," << text.Ink.top() << ".." << text.Ink.right() << "," << text.Ink.bottom();
+        }
     }
 }
 
@@ -216,14 +228,21 @@ TEST_F(SamplePrintedTexts, TextsCutByPageBreaksAreWholeAndStruckByNoLine)
 }
 
 // A leader ends short of its description, wherever the description stands:
-// beside its interval on an ordinary page, or moved by the page's ends or by
-// the descriptions above it on pages of a few metres.
+// beside its interval on an ordinary page of 4.5 in, at the scales that
+// crowd the well's descriptions or spread them, or moved by the page's ends
+// or by the descriptions above it on pages of a few metres.
 TEST_F(SamplePrintedTexts, NoWellLeaderOrArrowHeadReachesIntoADescription)
 {
-    settings->PageHeight = 4500;
-    for (const double length : {0.0, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 4.5, 4.9}) {
-        SCOPED_TRACE(testing::Message() << length << " m pages");
-        const std::unique_ptr<TLogPageRenderer> renderer = Render("sample-well", 0, 45, psPaged, length);
+    struct Case {
+        double scale, length;
+    };
+    std::vector<Case> cases{{5, 0}, {10, 0}};
+    for (const double length : {0.0, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 4.5, 4.9})
+        cases.push_back({20, length});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scale << " m to the inch, " << c.length << " m pages");
+        settings->ScaleY = c.scale;
+        const std::unique_ptr<TLogPageRenderer> renderer = Render("sample-well", 0, 45, psPaged, c.length, 4500);
         ASSERT_TRUE(renderer);
         for (const bool exported : {false, true})
             for (const int dpi : {96, 300})

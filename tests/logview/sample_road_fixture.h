@@ -42,7 +42,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -159,6 +161,28 @@ protected:
         settings->PageMidFooter = defaults.PageMidFooter;
         settings->PageNHeader = defaults.PageNHeader;
         settings->PageNFooter = defaults.PageNFooter;
+    }
+
+    // The file of a sample design by name (sample-log, sample-well), or with
+    // pageHeight given a copy of it in the fixture's folder whose page is that
+    // many thousandths of an inch tall; empty (with a test failure) when it
+    // does not open.
+    QString SampleDesign(const char *name, int pageHeight = 0)
+    {
+        const QString path = ResourcePath(QStringLiteral("samples/%1.ldfx8").arg(QLatin1String(name)));
+        if (pageHeight <= 0)
+            return path;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "the sample design " << name << " does not open";
+            return {};
+        }
+        QString design = QString::fromUtf8(file.readAll());
+        design.replace(QRegularExpression(QStringLiteral("<PAGEHEIGHT>\\d+</PAGEHEIGHT>")),
+                       QStringLiteral("<PAGEHEIGHT>%1</PAGEHEIGHT>").arg(pageHeight));
+        const QString copy = dir.filePath(QStringLiteral("%1-%2.ldfx8").arg(QLatin1String(name)).arg(pageHeight));
+        WriteBytes(copy, design.toUtf8());
+        return copy;
     }
 
     // The sample borehole compiled with the sample design, nothing asked; null
