@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace wm {
 
@@ -89,9 +88,6 @@ public:
             Straight(inc);
     }
 
-    // The labels of every pass, placed together and written.
-    void WriteLabels() { fBar.WriteAlignedLabels(fDraw, fLabelsOfPage); }
-
 private:
     void Tick(double depth, double label)
     {
@@ -107,13 +103,10 @@ private:
         // Negative zero would be written with its sign.
         const double shown = (fBar.ScaleStyle == sbTVDabs ? -label : label) + 0.0;
         const QString text = labelText(shown);
-        // The labels left and right of the axis stand side by side.
         if (fBar.LblLocation == llLeft || fBar.LblLocation == llBoth)
-            fLabelsOfPage.push_back(fBar.AlignedLabel(fDraw, fXL, depth, fAngle, fLeftAlign, fBar.LblAdjust, text));
-        if (fBar.LblLocation == llRight || fBar.LblLocation == llBoth) {
-            fLabelsOfPage.push_back(fBar.AlignedLabel(fDraw, fXR, depth, fAngle, fRightAlign, fBar.LblAdjust, text));
-            fLabelsOfPage.back().Label.Lane = 1;
-        }
+            fBar.DrawTextAligned(fDraw, fXL, depth, fAngle, fLeftAlign, fBar.LblAdjust, text);
+        if (fBar.LblLocation == llRight || fBar.LblLocation == llBoth)
+            fBar.DrawTextAligned(fDraw, fXR, depth, fAngle, fRightAlign, fBar.LblAdjust, text);
     }
 
     QString labelText(double value) const
@@ -216,7 +209,6 @@ private:
     int fXL = 0;
     int fXR = 0;
     bool fLabels = false;
-    std::vector<TWRBodyRect::TAlignedLabel> fLabelsOfPage;
 };
 
 } // namespace
@@ -310,7 +302,6 @@ void TWRScaleBar::Draw(TWRDraw &draw)
         TTickDrawer ticks(*this, draw, axis, C);
         ticks.Pass(MajTickInc, MajTickLeft, MajTickRight, true, path.get());
         ticks.Pass(MinTickInc, MinTickLeft, MinTickRight, false, path.get());
-        ticks.WriteLabels();
     }
     draw.UnselectClipRegion();
 }

@@ -20,8 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <vector>
 
 namespace wm {
 
@@ -277,16 +275,7 @@ QString columnName(const TWRBaseList &log, const TWRBodyRect &column)
 {
     if (!column.Caption.isEmpty())
         return column.Caption;
-    TRect own = column.BoundRect();
-    // A depth scale is its axis alone: its heading stands on the side of its
-    // labels.
-    if (own.Left == own.Right) {
-        const auto *bar = dynamic_cast<const TWRScaleBar *>(&column);
-        if (!bar || bar->LblLocation != llRight)
-            --own.Left;
-        if (!bar || bar->LblLocation != llLeft)
-            ++own.Right;
-    }
+    const TRect own = column.BoundRect();
     const TWRColumnLegend *heading = nullptr;
     int widest = 0;
     for (int i = 0; i < log.Count(); ++i) {
@@ -343,32 +332,12 @@ void TLogPageRenderer::WarnOfTextsCut(double reached, const TLabelsLeftOut &left
         fWarned.insert(line);
         lines.append(line);
     };
-    // A column that nothing names is told from others of its kind by its
-    // number among them across the log, from the left.
-    std::map<const TWRBodyRect *, QString> names;
-    std::map<QString, std::vector<const TWRBodyRect *>> kinds;
-    for (int i = 0; i < fLog->Count(); ++i)
-        if (const auto *column = dynamic_cast<const TWRBodyRect *>(fLog->Items(i))) {
-            const QString caption = columnName(*fLog, *column);
-            kinds[columnKind(*column)].push_back(column);
-            if (!caption.isEmpty())
-                names[column] = QStringLiteral(" \"%1\"").arg(caption);
-        }
-    for (auto &[kind, columns] : kinds) {
-        if (columns.size() < 2)
-            continue;
-        std::stable_sort(columns.begin(), columns.end(), [](const TWRBodyRect *a, const TWRBodyRect *b) {
-            return a->BoundRect().Left < b->BoundRect().Left;
-        });
-        for (std::size_t k = 0; k < columns.size(); ++k)
-            names.try_emplace(columns[k], QStringLiteral(" %1").arg(k + 1));
-    }
     for (int i = 0; i < fLog->Count(); ++i) {
         const auto *column = dynamic_cast<const TWRBodyRect *>(fLog->Items(i));
         if (!column)
             continue;
-        const auto named = names.find(column);
-        const QString name = named == names.end() ? QString() : named->second;
+        const QString caption = columnName(*fLog, *column);
+        const QString name = caption.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(caption);
         const QString text = cutsTexts ? column->FirstTextBelow(bottom, fDraw) : QString();
         if (!text.isEmpty())
             add(cut, QStringLiteral("The texts of the %1 column%2 run on past the bottom of the last page and are "
