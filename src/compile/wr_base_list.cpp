@@ -128,7 +128,7 @@ bool TWRBaseList::LoadFromFile(const QString &fileName)
     return true;
 }
 
-void TWRBaseList::Draw(TWRDraw &draw)
+void TWRBaseList::Draw(TWRDraw &draw, const std::function<bool(const TWRBase &)> &only)
 {
     bool sections[liHeaderR + 1] = {};
     const TLVPage &page = draw.CurrPage;
@@ -147,7 +147,7 @@ void TWRBaseList::Draw(TWRDraw &draw)
     }
     const TBodyClipScope regions(draw);
     for (TWRBase *object : *this) {
-        if (object->LocID <= liHeaderR && sections[object->LocID])
+        if (object->LocID <= liHeaderR && sections[object->LocID] && (!only || only(*object)))
             object->Draw(draw);
     }
 }

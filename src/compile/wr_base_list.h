@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -57,8 +58,9 @@ public:
     const QList<TDroppedObject> &DroppedObjects() const { return fDropped; }
 
     // Draws the objects that belong on the context's current page (CurrPage and
-    // CurrPageRect set by the caller), inside body clip regions built for it.
-    void Draw(TWRDraw &draw);
+    // CurrPageRect set by the caller), inside body clip regions built for it;
+    // those only that only accepts, when given.
+    void Draw(TWRDraw &draw, const std::function<bool(const TWRBase &)> &only = {});
 
     // Hands every object to the other list, whose header takes this header's
     // settings; this list is left empty.

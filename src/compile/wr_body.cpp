@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <tuple>
 #include <cmath>
 
 namespace wm {
@@ -223,11 +224,17 @@ void TWRBodyRect::DrawTextAligned(TWRDraw &draw, int x, double depth, int angle,
 {
     if (!draw.Canvas())
         return;
-    TCanvas &canvas = *draw.Canvas();
-    if (draw.ForceBlack)
-        canvas.Pen.Color = Qt::black;
-    canvas.Brush.Color = canvas.Pen.Color;
+    std::vector<TAlignedLabel> one{AlignedLabel(draw, x, depth, angle, align, adjustVPos, text)};
+    WriteAlignedLabels(draw, one);
+}
 
+TWRBodyRect::TAlignedLabel TWRBodyRect::AlignedLabel(TWRDraw &draw, int x, double depth, int angle, unsigned align,
+                                                     bool adjustVPos, const QString &text) const
+{
+    TAlignedLabel label;
+    if (!draw.Canvas())
+        return label;
+    TCanvas &canvas = *draw.Canvas();
     int W = canvas.TextWidth(text);
     int H = canvas.TextHeight(text);
     const bool turned = angle != 0;
@@ -238,42 +245,62 @@ void TWRBodyRect::DrawTextAligned(TWRDraw &draw, int x, double depth, int angle,
 
     // The pieces of a continuous log keep their labels inside the log alike
     // (TWRDraw::PlaceLabel): one piece alone cannot.
-    const bool keepTop = adjustVPos && !draw.Continuous;
-    const bool keepBottom = adjustVPos && !draw.Continuous;
-    if (keepTop && y - h < draw.BodyMrgnRect.Top)
+    const bool keep = adjustVPos && !draw.Continuous;
+    if (keep && y - h < draw.BodyMrgnRect.Top)
         y = turned ? draw.BodyMrgnRect.Top + h : draw.BodyMrgnRect.Top;
-    else if (keepBottom && y + h > draw.CurrPageBodyBase)
+    else if (keep && y + h > draw.CurrPageBodyBase)
         y = turned ? draw.CurrPageBodyBase - h : draw.CurrPageBodyBase - H;
     else if (!turned)
         y -= h;
 
-    // A turned label is centred on y along its length; a level one starts at y.
-    const int top = turned ? y - H / 2 : y;
-    const std::optional<int> placed = draw.PlaceLabel(this, text, depth, top, H);
-    if (!placed)
-        return;
-    y += *placed - top;
-
-    const TCanvasFont savedFont = canvas.Font;
-    const bool bottomOrBaseline = (align & 24u) != 0;
     if (angle == 1) {
-        canvas.Font.Orientation = -900;
         const int q = W / 4;
-        x += bottomOrBaseline ? q : -q;
+        x += (align & 24u) != 0 ? q : -q;
     } else if (angle == 2) {
-        canvas.Font.Orientation = 900;
         const int q = int(Round(W / 4.0));
-        x += bottomOrBaseline ? -q : q;
+        x += (align & 24u) != 0 ? -q : q;
     } else {
         const int q = W / 4;
         x += (align & 2u) != 0 ? -q : q;
     }
+    // A turned label is centred on y along its length; a level one starts at y.
+    const int top = turned ? y - H / 2 : y;
+    label.Label = {text, depth, top, H};
+    if (!turned)
+        std::tie(label.Label.InkTop, label.Label.InkBottom) = canvas.InkRows(text);
+    label.X = x;
+    label.Y = y;
+    label.Angle = angle;
+    label.Align = align;
+    return label;
+}
 
+void TWRBodyRect::WriteAlignedLabels(TWRDraw &draw, std::vector<TAlignedLabel> &labels) const
+{
+    if (!draw.Canvas())
+        return;
+    TCanvas &canvas = *draw.Canvas();
+    std::vector<TPlacedLabel> placed;
+    placed.reserve(labels.size());
+    for (const TAlignedLabel &label : labels)
+        placed.push_back(label.Label);
+    draw.PlaceLabels(this, placed);
+
+    if (draw.ForceBlack)
+        canvas.Pen.Color = Qt::black;
+    canvas.Brush.Color = canvas.Pen.Color;
+    const TCanvasFont savedFont = canvas.Font;
     // The label's background stays transparent.
     const TBrushStyle savedStyle = canvas.Brush.Style;
     canvas.Brush.Style = bsClear;
-    canvas.TextAlign = align;
-    canvas.TextOut(x, y, text);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (!placed[i].Shown)
+            continue;
+        const TAlignedLabel &label = labels[i];
+        canvas.Font.Orientation = label.Angle == 1 ? -900 : label.Angle == 2 ? 900 : savedFont.Orientation;
+        canvas.TextAlign = label.Align;
+        canvas.TextOut(label.X, label.Y + (placed[i].Top - label.Label.Top), label.Label.Text);
+    }
     canvas.Brush.Style = savedStyle;
     canvas.Font = savedFont;
     canvas.TextAlign = 0;

@@ -69,6 +69,20 @@ public:
     // log keeps it inside the log (TWRDraw::PlaceLabel).
     void DrawTextAligned(TWRDraw &draw, int x, double depth, int angle, unsigned align, bool adjustVPos,
                          const QString &text) const;
+    // Such a label before it is placed: the rows its depth asks for, and
+    // where on them it is written, in the canvas's current font.
+    struct TAlignedLabel {
+        TPlacedLabel Label;
+        int X = 0;
+        int Y = 0; // the row written at, Label.Top - Y rows above it
+        int Angle = 0;
+        unsigned Align = 0;
+    };
+    TAlignedLabel AlignedLabel(TWRDraw &draw, int x, double depth, int angle, unsigned align, bool adjustVPos,
+                               const QString &text) const;
+    // The column's labels of the current page placed together
+    // (TWRDraw::PlaceLabels), so that none overprints another, then written.
+    void WriteAlignedLabels(TWRDraw &draw, std::vector<TAlignedLabel> &labels) const;
 
     bool Border = false;
     bool DrawTopBase = true;

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace wm {
 
@@ -469,6 +472,15 @@ void TWRCurveLegend::DrawLegends()
     QVector<int> shown;
     // A level line is a line of text tall; a turned one at least that wide.
     const int level = canvas->TextHeight(QStringLiteral("0"));
+    // The lines are placed together, then written: each line's labels with
+    // where they start across the column, and the row of its depth.
+    struct TLine {
+        QVector<std::pair<int, QString>> Labels;
+        int Row = 0;
+        int Top = 0;
+    };
+    std::vector<TLine> lines;
+    std::vector<TPlacedLabel> placed;
     for (const TLegendRecord &rec : std::as_const(ChangeList)) {
         const double lo = rec.MinV;
         const double hi = rec.MaxV;
@@ -543,12 +555,29 @@ void TWRCurveLegend::DrawLegends()
             line.append(labels[k]);
         }
         const int top = CL.angle != 0 ? rec.Top : rec.Top - rows;
-        const std::optional<int> placed = Draw.PlaceLabel(Owner, line.join(QLatin1Char(' ')), rec.Depth, top, rows);
-        if (!placed)
-            continue;
-        const int row = rec.Top + (*placed - top);
+        TLine written{{}, rec.Top, top};
         for (const int k : std::as_const(shown))
-            canvas->TextOut(xs[k], row, labels[k]);
+            written.Labels.append({xs[k], labels[k]});
+        lines.push_back(std::move(written));
+        placed.push_back({line.join(QLatin1Char(' ')), rec.Depth, top, rows});
+        if (CL.angle == 0)
+            std::tie(placed.back().InkTop, placed.back().InkBottom) = canvas->InkRows(placed.back().Text);
+    }
+    Draw.PlaceLabels(Owner, placed);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!placed[i].Shown)
+            continue;
+        const int row = lines[i].Row + (placed[i].Top - lines[i].Top);
+        // Lines set close together keep their neighbours' ink clear of
+        // their background.
+        const TClipState clip = canvas->SaveClip();
+        if (!CL.Transparency) {
+            const auto [from, to] = TWRDraw::LabelBackgroundRows(placed, i);
+            canvas->IntersectClip(-(1 << 24), from, 1 << 24, to);
+        }
+        for (const auto &[x, label] : std::as_const(lines[i].Labels))
+            canvas->TextOut(x, row, label);
+        canvas->RestoreClip(clip);
     }
 }
 

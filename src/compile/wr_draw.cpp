@@ -12,6 +12,7 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <tuple>
 #include <cmath>
 #include <utility>
 
@@ -309,6 +310,133 @@ std::optional<int> TWRDraw::PlaceLabel(const TWRBase *owner, const QString &text
     if (bottom > end)
         top = end - height;
     return std::max(top, first);
+}
+
+void TWRDraw::PlaceLabels(const TWRBase *owner, std::vector<TPlacedLabel> &labels) const
+{
+    for (TPlacedLabel &label : labels) {
+        label.Wanted = label.Top;
+        const std::optional<int> top = PlaceLabel(owner, label.Text, label.Depth, label.Top, label.Height);
+        label.Shown = top.has_value();
+        if (top)
+            label.Top = *top;
+    }
+    SetLabelsApart(owner, labels);
+}
+
+void TWRDraw::SetLabelsApart(const TWRBase *owner, std::vector<TPlacedLabel> &labels) const
+{
+    if (Continuous)
+        return;
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        if (labels[i].Shown)
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&labels](std::size_t a, std::size_t b) {
+        const TPlacedLabel &l = labels[a], &r = labels[b];
+        return std::tie(l.Lane, l.Top, l.Depth) < std::tie(r.Lane, r.Top, r.Depth);
+    });
+    const auto inkOf = [](const TPlacedLabel &label) {
+        return label.InkBottom > label.InkTop ? std::pair<int, int>{label.InkTop, label.InkBottom}
+                                              : std::pair<int, int>{0, label.Height};
+    };
+    // The labels of the lane kept so far, in order down the page, each with
+    // the highest top it may take: its own height above where it was
+    // placed, its ink inside the rows the page writes labels in.
+    // A page break cuts what the log on one sheet would give a label: the
+    // rows PlaceLabel kept it inside, or the room to move up or down.
+    const bool breakAbove = CurrPage.Top > FStartDepth + 1e-9;
+    const bool breakBelow = !CurrPage.LastPage;
+    struct TKept {
+        TPlacedLabel *Label;
+        qint64 Highest;
+        int InkTop, InkBottom;
+        bool HighestCut; // by the page break above
+        qint64 InkEnd() const { return qint64(Label->Top) + InkBottom; }
+    };
+    std::vector<TKept> kept;
+    int lane = 0;
+    for (const std::size_t i : order) {
+        TPlacedLabel &label = labels[i];
+        if (kept.empty() || label.Lane != lane) {
+            kept.clear();
+            lane = label.Lane;
+        }
+        const auto [first, end] = labelRows(label.Height);
+        const auto [inkTop, inkBottom] = inkOf(label);
+        const qint64 placed = label.Top;
+        // A column that placed its label itself may have put it beyond them.
+        const qint64 highest = std::min(placed, std::max<qint64>(qint64(first) - inkTop, placed - label.Height));
+        const qint64 lowest =
+            std::max(placed, std::min<qint64>(qint64(end) - inkBottom, placed + label.Height));
+        const bool highestCut = breakAbove && qint64(first) - inkTop > placed - label.Height;
+        const bool lowestCut = breakBelow && qint64(end) - inkBottom < placed + label.Height;
+        const qint64 clear = kept.empty() ? highest : kept.back().InkEnd() - inkTop;
+        if (clear <= lowest) {
+            label.Top = int(std::max(placed, clear));
+            kept.push_back({&label, highest, inkTop, inkBottom, highestCut});
+            continue;
+        }
+        // Those above move up for it as far as they must, standing on it as
+        // low as it may go, each no further than its own rows allow.
+        qint64 limit = lowest + inkTop; // the first row of its ink
+        std::size_t moved = kept.size();
+        bool fits = true;
+        bool cut = lowestCut || (label.Wanted > placed && breakBelow) || (label.Wanted < placed && breakAbove);
+        while (moved > 0 && kept[moved - 1].InkEnd() > limit) {
+            --moved;
+            const TKept &up = kept[moved];
+            const qint64 top = limit - up.InkBottom;
+            if (top < up.Highest) {
+                fits = false;
+                cut = cut || up.HighestCut;
+                break;
+            }
+            limit = top + up.InkTop;
+        }
+        if (!fits) {
+            // Labels too many for the rows beside their depths stand where
+            // PlaceLabel put them, as the log on one sheet has them; one that
+            // a page break leaves no room is left out.
+            if (cut) {
+                label.Shown = false;
+                if (LeftOut && owner)
+                    LeftOut->Add(*owner, label.Text, label.Depth, TLabelsLeftOut::lrCrowded);
+            }
+            continue;
+        }
+        qint64 below = lowest + inkTop;
+        for (std::size_t k = kept.size(); k > moved; --k) {
+            TKept &up = kept[k - 1];
+            up.Label->Top = int(std::min<qint64>(up.Label->Top, below - up.InkBottom));
+            below = qint64(up.Label->Top) + up.InkTop;
+        }
+        label.Top = int(lowest);
+        kept.push_back({&label, highest, inkTop, inkBottom, highestCut});
+    }
+}
+
+std::pair<int, int> TWRDraw::LabelBackgroundRows(const std::vector<TPlacedLabel> &labels, std::size_t index)
+{
+    const auto ink = [](const TPlacedLabel &label) {
+        return label.InkBottom > label.InkTop
+                   ? std::pair<qint64, qint64>{qint64(label.Top) + label.InkTop, qint64(label.Top) + label.InkBottom}
+                   : std::pair<qint64, qint64>{label.Top, qint64(label.Top) + label.Height};
+    };
+    const TPlacedLabel &own = labels[index];
+    const auto [top, bottom] = ink(own);
+    // No neighbour: as far as any sheet reaches.
+    qint64 from = -(qint64(1) << 24), to = qint64(1) << 24;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (i == index || !labels[i].Shown || labels[i].Lane != own.Lane)
+            continue;
+        const auto [otherTop, otherBottom] = ink(labels[i]);
+        if (otherBottom <= top)
+            from = std::max(from, (otherBottom + top + 1) / 2);
+        else if (otherTop >= bottom)
+            to = std::min(to, (bottom + otherTop) / 2);
+    }
+    return {int(from), int(to)};
 }
 
 TClipType TWRDraw::LabelClip() const { return Continuous ? cBodyBaseDepth : cBodyWithMargin; }

@@ -100,6 +100,9 @@ struct TLabelsLeftOut {
         lrShortDepths = 2,
         // The whole log, one strip, is shorter than the label.
         lrShortLog = 4,
+        // The page's end brings it onto other labels of the column, and no
+        // label of them can move far enough for it.
+        lrCrowded = 8,
     };
     struct TOwner {
         int Count = 0;
@@ -112,12 +115,22 @@ struct TLabelsLeftOut {
 };
 
 // A label of a column placed on the current page: its rows run from Top for
-// Height.
+// Height. Labels of one lane may overprint each other; those of two lanes
+// stand side by side (the left and right labels of a depth scale). Shown is
+// false where the page writes it not.
 struct TPlacedLabel {
     QString Text;
     double Depth = 0.0;
     int Top = 0;
     int Height = 0;
+    int Lane = 0;
+    bool Shown = false;
+    // The rows its ink takes below Top, first and one past the last; all of
+    // its rows when not known (or for a label on a background of its own).
+    int InkTop = 0;
+    int InkBottom = 0;
+    // The top its depth alone asks for, before the page keeps it inside.
+    int Wanted = 0;
 };
 
 // Everything a compiled object needs to draw itself on one page of one output.
@@ -206,6 +219,27 @@ public:
     // stands below it, in the rest of the body, as long as it is whole there.
     std::optional<int> PlaceLabel(const TWRBase *owner, const QString &text, double depth, int top,
                                   int height) const;
+    // The labels one column writes on the current page, each with the top
+    // its depth asks for: each placed by PlaceLabel, then set apart
+    // (SetLabelsApart). The order of the list is kept.
+    void PlaceLabels(const TWRBase *owner, std::vector<TPlacedLabel> &labels) const;
+    // The labels of one column as the current page places them (Top, and
+    // Shown for those it writes), set apart so that the ink of no two of one
+    // lane overprints: down the page, a label whose ink would stand on the
+    // ink of the one above it moves the least that keeps both whole inside
+    // the body, itself down or those above it up, none more than its own
+    // height from where it was, so that each stays beside its depth. Labels
+    // too many for the rows beside their depths stand where PlaceLabel put
+    // them where their depths alone bring them onto each other, as the log on
+    // one sheet has them; one the page's end brought onto them is left out
+    // and named for owner. A continuous log's pieces each see only the labels
+    // near them and keep them where PlaceLabel put them.
+    void SetLabelsApart(const TWRBase *owner, std::vector<TPlacedLabel> &labels) const;
+    // The rows label index of a column's placed labels may cover with a
+    // background of its own: from halfway between the ink of the shown label
+    // above it in its lane and its own ink to halfway between its ink and
+    // that of the one below, so that no background hides a neighbour's ink.
+    static std::pair<int, int> LabelBackgroundRows(const std::vector<TPlacedLabel> &labels, std::size_t index);
     // The clip under which placed labels are written: on a paged log the
     // whole body, as the last page's labels may stand below the end line.
     TClipType LabelClip() const;

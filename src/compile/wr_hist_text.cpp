@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace wm {
@@ -74,14 +76,16 @@ void TWRHistText::Draw(TWRDraw &draw)
             continue;
         // The value is written beside its interval's middle.
         const double middle = (rec.Top + rec.Base) / 2;
-        const QString &line = DText.at(i);
-        const int wanted = draw.DepthToPixels(middle) - half;
-        const std::optional<int> y = draw.PlaceLabel(this, line, middle, wanted, 2 * half);
-        if (y)
-            labels.push_back({line, middle, *y, 2 * half});
+        TPlacedLabel label{DText.at(i), middle, draw.DepthToPixels(middle) - half, 2 * half};
+        std::tie(label.InkTop, label.InkBottom) = canvas.InkRows(label.Text);
+        labels.push_back(std::move(label));
     }
+    draw.PlaceLabels(this, labels);
     draw.SelectBodyRegion(draw.LabelClip());
-    for (const TPlacedLabel &label : labels) {
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const TPlacedLabel &label = labels[i];
+        if (!label.Shown)
+            continue;
         const QString &line = label.Text;
         QColor color = fontColor;
         float v = 0;
@@ -100,7 +104,17 @@ void TWRHistText::Draw(TWRDraw &draw)
                     }
         }
         canvas.Font.Color = color;
-        canvas.TextOut(x, label.Top, line);
+        if (OpaqueBG) {
+            // Values set close together keep their neighbours' ink clear of
+            // their background.
+            const TClipState clip = canvas.SaveClip();
+            const auto [from, to] = TWRDraw::LabelBackgroundRows(labels, i);
+            canvas.IntersectClip(-(1 << 24), from, 1 << 24, to);
+            canvas.TextOut(x, label.Top, line);
+            canvas.RestoreClip(clip);
+        } else {
+            canvas.TextOut(x, label.Top, line);
+        }
     }
     canvas.Font.Color = fontColor;
     draw.UnselectClipRegion();

@@ -948,6 +948,8 @@ void drawDepthLabels(const TDescriptionPage &page, const TLithLayout &layout)
     const TBrushStyle savedStyle = canvas.Brush.Style;
     canvas.Brush.Style = bsClear;
     canvas.TextAlign = taCenter | taTop;
+    std::vector<TPlacedLabel> labels;
+    const std::pair<int, int> ink = canvas.InkRows(layout.DepthLabel);
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!closesWithBaseLine(draw, list, i))
             continue;
@@ -967,8 +969,12 @@ void drawDepthLabels(const TDescriptionPage &page, const TLithLayout &layout)
             row = std::max(body.Top, body.Bottom - height);
         }
         if (row)
-            canvas.TextOut(x, *row, layout.DepthLabel);
+            labels.push_back({layout.DepthLabel, line, *row, height, 0, true, ink.first, ink.second, top});
     }
+    draw.SetLabelsApart(&page.column, labels);
+    for (const TPlacedLabel &label : labels)
+        if (label.Shown)
+            canvas.TextOut(x, label.Top, label.Text);
     canvas.TextAlign = taLeft | taTop;
     canvas.Brush.Style = savedStyle;
 }

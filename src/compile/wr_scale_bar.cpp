@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace wm {
 
@@ -88,6 +89,9 @@ public:
             Straight(inc);
     }
 
+    // The labels of every pass, placed together and written.
+    void WriteLabels() { fBar.WriteAlignedLabels(fDraw, fLabelsOfPage); }
+
 private:
     void Tick(double depth, double label)
     {
@@ -103,10 +107,13 @@ private:
         // Negative zero would be written with its sign.
         const double shown = (fBar.ScaleStyle == sbTVDabs ? -label : label) + 0.0;
         const QString text = labelText(shown);
+        // The labels left and right of the axis stand side by side.
         if (fBar.LblLocation == llLeft || fBar.LblLocation == llBoth)
-            fBar.DrawTextAligned(fDraw, fXL, depth, fAngle, fLeftAlign, fBar.LblAdjust, text);
-        if (fBar.LblLocation == llRight || fBar.LblLocation == llBoth)
-            fBar.DrawTextAligned(fDraw, fXR, depth, fAngle, fRightAlign, fBar.LblAdjust, text);
+            fLabelsOfPage.push_back(fBar.AlignedLabel(fDraw, fXL, depth, fAngle, fLeftAlign, fBar.LblAdjust, text));
+        if (fBar.LblLocation == llRight || fBar.LblLocation == llBoth) {
+            fLabelsOfPage.push_back(fBar.AlignedLabel(fDraw, fXR, depth, fAngle, fRightAlign, fBar.LblAdjust, text));
+            fLabelsOfPage.back().Label.Lane = 1;
+        }
     }
 
     QString labelText(double value) const
@@ -209,6 +216,7 @@ private:
     int fXL = 0;
     int fXR = 0;
     bool fLabels = false;
+    std::vector<TWRBodyRect::TAlignedLabel> fLabelsOfPage;
 };
 
 } // namespace
@@ -302,6 +310,7 @@ void TWRScaleBar::Draw(TWRDraw &draw)
         TTickDrawer ticks(*this, draw, axis, C);
         ticks.Pass(MajTickInc, MajTickLeft, MajTickRight, true, path.get());
         ticks.Pass(MinTickInc, MinTickLeft, MinTickRight, false, path.get());
+        ticks.WriteLabels();
     }
     draw.UnselectClipRegion();
 }

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
 
 namespace wm {
 
@@ -205,12 +207,13 @@ void TLogPageRenderer::WarnOfTextsCutAtTheEnd(int dpi)
         return;
     fCheckedDpis.insert(dpi);
     const double calcDepth = fDraw.CalcDepth;
-    // Labels are left out only by pages shorter than they are: those pages
-    // and the last are laid out, each once, and say which.
+    // Labels are left out by pages shorter than they are and where a page
+    // break brings them onto each other: every page is laid out once, and
+    // says which.
     TLabelsLeftOut leftOut;
     fDraw.LeftOut = &leftOut;
     try {
-        LayOutShortPages(dpi, tallest);
+        LayOutLabelPages(dpi, tallest);
         const double reached = LayOutLastPage(dpi);
         fDraw.LeftOut = nullptr;
         WarnOfTextsCut(reached, leftOut);
@@ -231,21 +234,38 @@ int TLogPageRenderer::TallestLabel() const
     return tallest;
 }
 
-void TLogPageRenderer::LayOutShortPages(int dpi, int tallest)
+void TLogPageRenderer::LayOutLabelPages(int dpi, int tallest)
 {
     if (tallest <= 0)
         return;
     const TLVHeader &header = *fLog->Header;
+    std::set<const TWRBase *> labelled;
+    fDraw.SetDPI(dpi);
+    for (int i = 0; i < fLog->Count(); ++i)
+        if (const auto *column = dynamic_cast<const TWRBodyRect *>(fLog->Items(i));
+            column && column->TallestLabel(fDraw) > 0)
+            labelled.insert(column);
+    QImage band = NewSheet(dpi, 1);
+    if (band.isNull())
+        return;
     for (int index = 0; index + 1 < fPages->Count(); ++index) {
         const TLVPage &page = *fPages->Items(index);
         // The rows from the page's top depth down to its base, and a row of
         // rounding to spare.
         const double rows = (page.Base - page.Top) / header.YScale * dpi;
-        if (!(rows < tallest + 1))
-            continue;
-        QImage band = NewSheet(dpi, 1);
-        if (!band.isNull())
+        // The columns see a changed header in a whole page's drawing.
+        if (rows < tallest + 1 || fDraw.Changed) {
             DrawSheet(index, dpi, band);
+            continue;
+        }
+        fOnlyColumns = labelled;
+        try {
+            DrawSheet(index, dpi, band);
+        } catch (...) {
+            fOnlyColumns.clear();
+            throw;
+        }
+        fOnlyColumns.clear();
     }
 }
 
@@ -275,7 +295,16 @@ QString columnName(const TWRBaseList &log, const TWRBodyRect &column)
 {
     if (!column.Caption.isEmpty())
         return column.Caption;
-    const TRect own = column.BoundRect();
+    TRect own = column.BoundRect();
+    // A depth scale is its axis alone: its heading stands on the side of its
+    // labels.
+    if (own.Left == own.Right) {
+        const auto *bar = dynamic_cast<const TWRScaleBar *>(&column);
+        if (!bar || bar->LblLocation != llRight)
+            --own.Left;
+        if (!bar || bar->LblLocation != llLeft)
+            ++own.Right;
+    }
     const TWRColumnLegend *heading = nullptr;
     int widest = 0;
     for (int i = 0; i < log.Count(); ++i) {
@@ -308,6 +337,9 @@ QString leftOutReason(unsigned reasons)
         why << QStringLiteral("the depths a page shows take up less than a line of the column");
     if (reasons & TLabelsLeftOut::lrShortLog)
         why << QStringLiteral("the log is shorter than a line of the column");
+    if (reasons & TLabelsLeftOut::lrCrowded)
+        why << QStringLiteral("a page break brings labels of the column onto each other with no room to set them "
+                              "apart");
     return why.join(QStringLiteral(", and "));
 }
 
@@ -332,12 +364,32 @@ void TLogPageRenderer::WarnOfTextsCut(double reached, const TLabelsLeftOut &left
         fWarned.insert(line);
         lines.append(line);
     };
+    // A column that nothing names is told from others of its kind by its
+    // number among them across the log, from the left.
+    std::map<const TWRBodyRect *, QString> names;
+    std::map<QString, std::vector<const TWRBodyRect *>> kinds;
+    for (int i = 0; i < fLog->Count(); ++i)
+        if (const auto *column = dynamic_cast<const TWRBodyRect *>(fLog->Items(i))) {
+            const QString caption = columnName(*fLog, *column);
+            kinds[columnKind(*column)].push_back(column);
+            if (!caption.isEmpty())
+                names[column] = QStringLiteral(" \"%1\"").arg(caption);
+        }
+    for (auto &[kind, columns] : kinds) {
+        if (columns.size() < 2)
+            continue;
+        std::stable_sort(columns.begin(), columns.end(), [](const TWRBodyRect *a, const TWRBodyRect *b) {
+            return a->BoundRect().Left < b->BoundRect().Left;
+        });
+        for (std::size_t k = 0; k < columns.size(); ++k)
+            names.try_emplace(columns[k], QStringLiteral(" %1").arg(k + 1));
+    }
     for (int i = 0; i < fLog->Count(); ++i) {
         const auto *column = dynamic_cast<const TWRBodyRect *>(fLog->Items(i));
         if (!column)
             continue;
-        const QString caption = columnName(*fLog, *column);
-        const QString name = caption.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(caption);
+        const auto named = names.find(column);
+        const QString name = named == names.end() ? QString() : named->second;
         const QString text = cutsTexts ? column->FirstTextBelow(bottom, fDraw) : QString();
         if (!text.isEmpty())
             add(cut, QStringLiteral("The texts of the %1 column%2 run on past the bottom of the last page and are "
@@ -511,10 +563,14 @@ void TLogPageRenderer::DrawPage(TWRDraw &draw) const
     const TLVHeader &header = *fLog->Header;
     if (header.CalcDepth >= 0.0 && draw.CalcDepth < 0.0)
         draw.CalcDepth = header.CalcDepth;
-    fLog->Draw(draw);
+    if (fOnlyColumns.empty())
+        fLog->Draw(draw);
+    else
+        fLog->Draw(draw, [this](const TWRBase &object) { return fOnlyColumns.count(&object) > 0; });
     // Columns keep layouts built for this header; they rebuild them when the
     // header changes or when they see another resolution or scale.
-    draw.Changed = false;
+    if (fOnlyColumns.empty())
+        draw.Changed = false;
     if (draw.CalcDepth < 0.0)
         draw.CalcDepth = draw.FTotalDepth;
 }

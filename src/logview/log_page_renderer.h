@@ -16,6 +16,7 @@
 #include <QSize>
 
 #include <memory>
+#include <set>
 
 namespace wm {
 
@@ -126,16 +127,19 @@ private:
     // The tallest label a column writes beside a depth at the context's
     // resolution (0 for none).
     int TallestLabel() const;
-    // Lays out, each on one row of its sheet, the pages before the last
-    // whose bodies are shorter than the tallest label: those that may leave
-    // labels out.
-    void LayOutShortPages(int dpi, int tallest);
+    // Lays out, each on one row of its sheet, the pages before the last, which
+    // may leave labels out: those whose bodies are shorter than the tallest
+    // label whole, the others (where a page break may bring labels onto each
+    // other) with the columns that write labels only.
+    void LayOutLabelPages(int dpi, int tallest);
     // A white image of the sheet's width and the given rows (all of them when
     // negative) at the resolution.
     QImage NewSheet(int dpi, int rows = -1);
     void DrawSheet(int index, int dpi, QImage &image, int bandTop = 0);
 
     std::unique_ptr<TWRBaseList> fLog;
+    // While set, DrawPage draws these columns only.
+    std::set<const TWRBase *> fOnlyColumns;
     TWRDraw fDraw;
     TPageList fPageList;
     // Null when not paged yet or when the paging failed.

@@ -577,6 +577,15 @@ int TCanvas::TextWidth(const QString &text) const { return widthOf(fontState(), 
 
 int TCanvas::TextHeight(const QString &) const { return fontState().LineHeight; }
 
+std::pair<int, int> TCanvas::InkRows(const QString &text) const
+{
+    const TFontState &state = fontState();
+    const QRect ink = state.Metrics->tightBoundingRect(text);
+    if (ink.isEmpty())
+        return {0, 0};
+    return {state.Ascent + ink.top(), state.Ascent + ink.bottom() + 1};
+}
+
 TClipState TCanvas::SaveClip() const
 {
     TClipState state;

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QPainter;
 
@@ -156,6 +157,9 @@ public:
     int TextWidth(const QString &text) const;
     // The font's height (ascent plus descent) in pixels.
     int TextHeight(const QString &text) const;
+    // The rows the ink of a level line of text takes from the top of its line:
+    // the first and one past the last; 0 and 0 for text without ink.
+    std::pair<int, int> InkRows(const QString &text) const;
 
     TClipState SaveClip() const;
     // The current clip (or the whole device) cut down to left..right-1, top..bottom-1.

@@ -103,7 +103,7 @@ std::set<std::pair<QString, QString>> namedColumns(const QString &warnings)
 {
     static const QRegularExpression named(
         QStringLiteral("(?:The texts of the|In the) (depth scale|curve|bar graph values|interval text|well|point "
-                       "text|description) column(?: \"([^\"]*)\")?"));
+                       "text|description) column(?: \"([^\"]*)\"| \\d+)?"));
     std::set<std::pair<QString, QString>> columns;
     for (auto it = named.globalMatch(warnings); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
@@ -200,7 +200,7 @@ struct TLeftOut {
 std::vector<TLeftOut> leftOutColumns(const QString &warnings)
 {
     static const QRegularExpression said(
-        QStringLiteral("In the (depth scale|curve|bar graph values|description) column(?: \"([^\"]*)\")?, ([^:]*): "
+        QStringLiteral("In the (depth scale|curve|bar graph values|description) column(?: \"([^\"]*)\"| \\d+)?, ([^:]*): "
                        "\"[^\n\r]*?\" (?:is left out|and \\d+ more of its labels are left out)\\."));
     std::vector<TLeftOut> columns;
     for (auto it = said.globalMatch(warnings); it.hasNext();) {
@@ -350,13 +350,17 @@ std::string CheckPrintedTexts(TLogPageRenderer &renderer, int dpi, const QString
                     fault(where(p, roadName) + " is cut, and no warning names its column");
                 continue;
             }
-            // One not yet taken first, then the nearest.
+            // The first not yet taken down the log: texts keep their order
+            // when a page break moves one and its neighbour moves for it, so
+            // that the nearest may be its neighbour's. With none open, the
+            // nearest.
             std::size_t best = found.front();
             bool free = false;
             for (const std::size_t r : found) {
                 const bool open = times[r] == 0;
-                const bool nearer = std::abs(whole[r].Top - p.Top) < std::abs(whole[best].Top - p.Top);
-                if ((open && !free) || (open == free && nearer)) {
+                const bool better = open ? whole[r].Top < whole[best].Top
+                                         : std::abs(whole[r].Top - p.Top) < std::abs(whole[best].Top - p.Top);
+                if ((open && !free) || (open == free && better)) {
                     best = r;
                     free = open;
                 }
@@ -370,6 +374,45 @@ std::string CheckPrintedTexts(TLogPageRenderer &renderer, int dpi, const QString
                 out << "\"" << whole[r].Text.toStdString() << "\" at " << whole[r].Top << " (" << roadName
                     << ") is printed whole on no page, and no warning names its column";
                 fault(out.str());
+            }
+    }
+    // The labels of one column never overprint each other on a page unless
+    // their depths alone put them over each other on the one page. A
+    // continuous log's pieces keep their labels where their rows fall.
+    const TLVHeader &header = *renderer.Log().Header;
+    const auto overOnOnePage = [&](const TPrinted &a, const TPrinted &b) {
+        for (const TPrinted &p : whole)
+            for (const TPrinted &q : whole)
+                if (&p != &q && p.Owner == a.Owner && q.Owner == a.Owner && p.Text == a.Text && q.Text == b.Text &&
+                    p.Ink.adjusted(1, 1, -1, -1).intersects(q.Ink.adjusted(1, 1, -1, -1)))
+                    return true;
+        return false;
+    };
+    for (int index = 0; index < pages && !continuous; ++index) {
+        std::vector<int> owners;
+        const TDrawnPage drawn =
+            RecordPageWith(renderer, index, dpi, false, [&](TWRDraw &draw, const TDrawnPage &recorded) {
+                if (header.CalcDepth >= 0.0 && draw.CalcDepth < 0.0)
+                    draw.CalcDepth = header.CalcDepth;
+                const TBodyClipScope regions(draw);
+                for (int i = 0; i < renderer.Log().Count(); ++i) {
+                    TWRBase *object = renderer.Log().Items(i);
+                    if (object->LocID != liBody)
+                        continue;
+                    object->Draw(draw);
+                    owners.resize(recorded.Texts.size(), i);
+                }
+                draw.Changed = false;
+            });
+        const std::vector<TPrinted> on = printedOn(drawn, renderer.Context(), index, &owners);
+        for (std::size_t i = 0; i < on.size(); ++i)
+            for (std::size_t j = i + 1; j < on.size(); ++j) {
+                const TPrinted &a = on[i], &b = on[j];
+                if (a.Owner != b.Owner || a.Owner < 0 || !a.Body || !b.Body ||
+                    placesTexts(renderer.Log().Items(a.Owner)))
+                    continue;
+                if (a.Ink.adjusted(1, 1, -1, -1).intersects(b.Ink.adjusted(1, 1, -1, -1)) && !overOnOnePage(a, b))
+                    fault(where(a, "labels") + " overprints " + where(b, "labels") + " of its column");
             }
     }
     // A warning's reason for labels left out holds for the pages and the

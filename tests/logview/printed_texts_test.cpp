@@ -499,10 +499,10 @@ struct TWarnings {
 TWarnings warnedColumns(TScriptedMessages &messages, qsizetype seen, qsizetype windows)
 {
     static const QRegularExpression cut(
-        QStringLiteral("The texts of the (description|interval text|well|point text) column(?: \"[^\"]*\")? run on "
+        QStringLiteral("The texts of the (description|interval text|well|point text) column(?: \"[^\"]*\"| \\d+)? run on "
                        "past the bottom of the last page and are cut off there, from \"(.*?)\" on\\."));
     static const QRegularExpression shortPages(
-        QStringLiteral("In the (description|interval text|well|point text) column(?: \"[^\"]*\")?, the pages are "
+        QStringLiteral("In the (description|interval text|well|point text) column(?: \"[^\"]*\"| \\d+)?, the pages are "
                        "shorter than a line of the column: \"(.*?)\" (?:is moved on to a later page|and \\d+ more "
                        "of its texts are moved on to later pages)\\."));
     static const std::map<QString, char> columns = {{QStringLiteral("description"), 'D'},
@@ -1084,6 +1084,32 @@ TEST_F(PrintedTexts, PointTextsTallerThanTheirPageGoOnOrAreNamedAtTheEnd)
             }
         }
     }
+}
+
+// Two depth scales no design item or heading names, on pages whose bodies are
+// shorter than their numbers: the warning tells them apart by their numbers
+// across the log, each named once.
+TEST_F(PrintedTexts, TwoUnnamedDepthScalesAreToldApartInTheWarning)
+{
+    auto log = MakeColumnLog(0, 20);
+    log->Header->PageHeight = 100;
+    log->Header->HeaderMargin = log->Header->BaseMargin = 0;
+    for (const int axis : {4000, 1500}) {
+        auto *bar = log->AddNew<TWRScaleBar>();
+        bar->SetBoundRect(TRect{axis, 0, axis, 10000});
+        bar->ScaleStyle = sbDepth;
+        bar->MajTickInc = 5;
+        bar->PlotLabels = true;
+        bar->Font.Height = -11;
+    }
+    TLogPageRenderer renderer(std::move(log));
+    const qsizetype seen = messages->Seen.size(), windows = messages->Windows.size();
+    renderer.WarnOfTextsCutAtTheEnd(96);
+    const QString warning = MessagesSince(*messages, seen, windows);
+    ASSERT_GT(renderer.PageCount(), 1);
+    for (const char *column : {"depth scale column 1,", "depth scale column 2,"})
+        EXPECT_EQ(warning.count(QLatin1String(column)), 1) << column << " in " << warning.toStdString();
+    EXPECT_FALSE(warning.contains(QStringLiteral("depth scale column,"))) << warning.toStdString();
 }
 
 // The thousand cases run as 128 tests so that each stays well inside the

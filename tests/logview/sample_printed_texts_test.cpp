@@ -2,6 +2,7 @@
 // hole and on custom-length pages, read from what the columns draw: each text
 // beside its interval, whole, and struck through by no line.
 #include "compile/lv_header.h"
+#include "compile/wr_hist_text.h"
 #include "compile/wr_interval_text.h"
 #include "compile/wr_lithology.h"
 #include "compile/wr_text_column.h"
@@ -596,6 +597,57 @@ TEST_F(SamplePrintedTexts, OnPagesNearALineEveryTextIsPrintedOnceOrNamed)
                                                            << labelPage + 1;
                     }
                 }
+            }
+        }
+    }
+}
+
+// Custom pages that end just below two bar graph values close together keep
+// both whole and apart, the one the page's end moved up standing clear of the
+// other: at 3.2 m "17.4" and "17.0", at 3.1 m "14.8" and "<2".
+TEST_F(SamplePrintedTexts, BarGraphValuesAPageEndMovesStandClearOfEachOther)
+{
+    settings->ScaleY = 20;
+    const struct {
+        double length;
+        QString upper, lower;
+    } cases[] = {{3.2, QStringLiteral("17.4"), QStringLiteral("17.0")},
+                 {3.1, QStringLiteral("14.8"), QStringLiteral("<2")}};
+    // Each value's whole prints over the log.
+    const auto valuesOf = [](TLogPageRenderer &renderer, int dpi, std::vector<std::string> &faults) {
+        std::multiset<QString> whole;
+        for (int index = 0; index < renderer.PageCount(); ++index) {
+            const TDrawnPage page = RecordPage(renderer, index, dpi);
+            const std::vector<TDrawnText> values =
+                textsIn(page, columnSpan<TWRHistText>(renderer), renderer.Context());
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                if (values[i].Whole)
+                    whole.insert(values[i].Text);
+                for (std::size_t j = i + 1; j < values.size(); ++j)
+                    if (values[i].Ink.adjusted(1, 1, -1, -1).intersects(values[j].Ink.adjusted(1, 1, -1, -1)))
+                        faults.push_back("page " + std::to_string(index + 1) + ": \"" +
+                                         values[i].Text.toStdString() + "\" over \"" +
+                                         values[j].Text.toStdString() + "\"");
+            }
+        }
+        return whole;
+    };
+    const std::unique_ptr<TLogPageRenderer> reference = Render("sample-log", 0, 45, psPaged);
+    ASSERT_TRUE(reference);
+    for (const int dpi : {96, 300}) {
+        std::vector<std::string> faults;
+        const std::multiset<QString> expected = valuesOf(*reference, dpi, faults);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.length << " m pages, " << dpi << " dpi");
+            const std::unique_ptr<TLogPageRenderer> renderer = Render("sample-log", 0, 45, psPaged, c.length);
+            ASSERT_TRUE(renderer);
+            const std::multiset<QString> printed = valuesOf(*renderer, dpi, faults);
+            for (const std::string &fault : faults)
+                ADD_FAILURE() << fault;
+            faults.clear();
+            for (const QString &value : {c.upper, c.lower}) {
+                EXPECT_GT(expected.count(value), 0u) << value.toStdString();
+                EXPECT_EQ(printed.count(value), expected.count(value)) << value.toStdString();
             }
         }
     }
