@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -140,7 +141,19 @@ TEST_F(ImportedDataSource, AgsImportsSaveUnderTheLocationKeyMadeClean)
         text += QStringLiteral("\"DATA\",\"%1\",\"10.00\"\r\n").arg(QString::fromUtf8(value));
     const QString path = dir.filePath(QStringLiteral("wells.ags"));
     test::WriteBytes(path, text.toUtf8());
+    const int tabs = window->MainPc->count();
     importAgs(path);
+    // The new pages join the tab bar together: each a tab under its caption,
+    // the last in front, the others resting, the bar on screen.
+    ASSERT_EQ(window->MainPc->count(), tabs + int(std::size(kIdentifiers)));
+    EXPECT_FALSE(window->MainPc->tabBar()->isHidden());
+    for (int i = tabs; i < window->MainPc->count(); ++i) {
+        auto *page = qobject_cast<TPageForm *>(window->MainPc->widget(i));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(window->MainPc->tabText(i), page->Caption());
+        EXPECT_EQ(page->Resting(), i + 1 < window->MainPc->count()) << i;
+    }
+    EXPECT_EQ(window->MainPc->currentIndex(), window->MainPc->count() - 1);
     EXPECT_EQ(saveNewPages(), expected());
     expectOnlyFilesInTheProjectFolder();
 }

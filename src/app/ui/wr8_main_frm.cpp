@@ -389,10 +389,46 @@ void TWr8MainFrm::DockIntoTab(TPageForm *page)
     page->setParent(nullptr);
     page->resize(size);
     SuspendPageShortcuts(page, true);
+    if (fTabsHeld > 0) {
+        fHeldTabs.append(page);
+        return;
+    }
     const int index = MainPc->addTab(page, ModuleIcon(TabIconIndex(page->Kind())), page->Caption());
     StyleTab(index, page);
     MainPc->setCurrentIndex(index);
     page->show();
+}
+
+void TWr8MainFrm::HoldNewTabs(bool hold)
+{
+    if (hold) {
+        ++fTabsHeld;
+        return;
+    }
+    if (fTabsHeld == 0 || --fTabsHeld > 0)
+        return;
+    QList<TPageForm *> pages;
+    for (const QPointer<TPageForm> &page : std::as_const(fHeldTabs))
+        if (page && fForms.contains(page) && !page->parentWidget())
+            pages.append(page);
+    fHeldTabs.clear();
+    if (pages.isEmpty())
+        return;
+    // Off the screen the bar only notes that its tabs need laying out, and
+    // does it once when shown again; nothing paints in between.
+    QTabBar *bar = MainPc->tabBar();
+    const bool barShown = !bar->isHidden();
+    bar->hide();
+    for (TPageForm *page : std::as_const(pages)) {
+        if (page != pages.constLast())
+            page->SetResting(true);
+        StyleTab(MainPc->addTab(page, ModuleIcon(TabIconIndex(page->Kind())), page->Caption()), page);
+    }
+    if (barShown)
+        bar->show();
+    TPageForm *last = pages.constLast();
+    MainPc->setCurrentWidget(last);
+    last->show();
 }
 
 void TWr8MainFrm::SuspendPageShortcuts(TPageForm *page, bool suspend)

@@ -104,6 +104,7 @@ public:
     // ---- Project tree -----------------------------------------------------
     // Refills the file sections (and the boreholes) from a folder.
     void UpdateProjectMngr(const QString &folder) override;
+    void HoldNewTabs(bool hold) override;
     // The three system-file nodes show the paths in use.
     void UpdateSystemFiles();
     // Offers the folder's own keyword and pattern files when they differ from
@@ -298,6 +299,9 @@ private:
     int PgCnt = 0;
     // The page on the front tab; the others rest (TPageForm::SetResting).
     QPointer<TPageForm> fShownPage;
+    // New pages waiting off the tab bar while a job holds them (HoldNewTabs).
+    int fTabsHeld = 0;
+    QList<QPointer<TPageForm>> fHeldTabs;
     int PgIdx = -1;
     IPageShell *fPreviousShell = nullptr;
     TUrlGrabber *fGrabber = nullptr;

@@ -152,6 +152,18 @@ IPageShell *Wr8MainFrm()
     return gShell;
 }
 
+TNewTabsHeld::TNewTabsHeld() : fShell(gShell)
+{
+    if (fShell)
+        fShell->HoldNewTabs(true);
+}
+
+TNewTabsHeld::~TNewTabsHeld()
+{
+    if (fShell && fShell == gShell)
+        fShell->HoldNewTabs(false);
+}
+
 IPageShell *SetWr8MainFrm(IPageShell *shell)
 {
     IPageShell *previous = gShell;

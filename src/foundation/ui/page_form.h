@@ -185,6 +185,9 @@ public:
     virtual void UpdateTemplate(TPageForm *) {}
     // Refills the project tree from a folder.
     virtual void UpdateProjectMngr(const QString &) {}
+    // While held, new docked pages wait off the tab bar and join it together
+    // when the last hold ends (TNewTabsHeld).
+    virtual void HoldNewTabs(bool hold) { Q_UNUSED(hold); }
 
     // What OpenAnyFile handed a file on to, by its extension.
     enum TOpenResult : int {
@@ -201,6 +204,22 @@ public:
 // The main window's services; null in batch runs and model tests, where a page
 // behaves as the only window and CloseNoSave is off.
 IPageShell *Wr8MainFrm();
+
+// A job that opens a page per borehole holds the new tabs for its whole run:
+// the tab bar lays out every tab again for each tab it gains, so that pages
+// added one by one cost more the more there are, and a Cancel that closes them
+// again cost as much once more. Pages closed before the hold ends never reach
+// the bar.
+class TNewTabsHeld {
+public:
+    TNewTabsHeld();
+    ~TNewTabsHeld();
+    TNewTabsHeld(const TNewTabsHeld &) = delete;
+    TNewTabsHeld &operator=(const TNewTabsHeld &) = delete;
+
+private:
+    IPageShell *fShell;
+};
 // Installs the shell (the main window, or a test's) and returns the one it
 // replaces; nullptr removes it. The caller keeps ownership.
 IPageShell *SetWr8MainFrm(IPageShell *shell);

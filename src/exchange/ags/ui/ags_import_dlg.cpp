@@ -600,6 +600,7 @@ void ImportAGSFile(TDataEditorFrm &, const QString &)
     bool whole = false;
     {
         const TStatusOperation job;
+        const TNewTabsHeld tabs;
         IJobFeedback &feedback = StatusWindowFeedback();
         const int count = int(sets.size());
         try {

@@ -25,6 +25,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace wm {
 
 namespace {
@@ -272,6 +274,8 @@ void ImportFromExcel(const QString &fileName)
     QList<TDataEditorFrm *> opened;
     TImportedSources sources;
     bool whole = false;
+    // Held past the catch: pages a Cancel closes never reach the tab bar.
+    std::optional<TNewTabsHeld> tabs(std::in_place);
     try {
         const TStatusOperation operation;
         const bool read = importer.ImportSheets(StatusWindowFeedback());
@@ -305,6 +309,7 @@ void ImportFromExcel(const QString &fileName)
         // Nothing of the import may reach the event loop.
         ErrorBox(QString(), CaughtExceptionMessage(NoMemoryToReadText(fileName)));
     }
+    tabs.reset();
     if (whole)
         sources.SayNumbered();
     if (reporter.ErrorCount > 0 && YesNoBox(QString(), QStringLiteral("Do you wish to review the log file?"))) {
