@@ -347,10 +347,13 @@ void TWRDraw::SetLabelsApart(const TWRBase *owner, std::vector<TPlacedLabel> &la
     // rows PlaceLabel kept it inside, or the room to move up or down.
     const bool breakAbove = CurrPage.Top > FStartDepth + 1e-9;
     const bool breakBelow = !CurrPage.LastPage;
+    // Inks set apart keep a blank row between them (a few at print
+    // resolutions), so that one's descenders do not run into the other.
+    const int gap = std::max(1, int(std::lround(DPI() / 96.0)));
     struct TKept {
         TPlacedLabel *Label;
         qint64 Highest;
-        int InkTop, InkBottom;
+        int InkTop, InkBottom; // InkBottom with the blank rows below
         bool HighestCut; // by the page break above
         qint64 InkEnd() const { return qint64(Label->Top) + InkBottom; }
     };
@@ -374,7 +377,7 @@ void TWRDraw::SetLabelsApart(const TWRBase *owner, std::vector<TPlacedLabel> &la
         const qint64 clear = kept.empty() ? highest : kept.back().InkEnd() - inkTop;
         if (clear <= lowest) {
             label.Top = int(std::max(placed, clear));
-            kept.push_back({&label, highest, inkTop, inkBottom, highestCut});
+            kept.push_back({&label, highest, inkTop, inkBottom + gap, highestCut});
             continue;
         }
         // Those above move up for it as far as they must, standing on it as
@@ -412,7 +415,7 @@ void TWRDraw::SetLabelsApart(const TWRBase *owner, std::vector<TPlacedLabel> &la
             below = qint64(up.Label->Top) + up.InkTop;
         }
         label.Top = int(lowest);
-        kept.push_back({&label, highest, inkTop, inkBottom, highestCut});
+        kept.push_back({&label, highest, inkTop, inkBottom + gap, highestCut});
     }
 }
 

@@ -603,7 +603,7 @@ TEST_F(SamplePrintedTexts, OnPagesNearALineEveryTextIsPrintedOnceOrNamed)
 }
 
 // Custom pages that end just below two bar graph values close together keep
-// both whole and apart, the one the page's end moved up standing clear of the
+// both whole and apart, a blank row between them, the one the page's end moved up standing clear of the
 // other: at 3.2 m "17.4" and "17.0", at 3.1 m "14.8" and "<2".
 TEST_F(SamplePrintedTexts, BarGraphValuesAPageEndMovesStandClearOfEachOther)
 {
@@ -624,9 +624,10 @@ TEST_F(SamplePrintedTexts, BarGraphValuesAPageEndMovesStandClearOfEachOther)
                 if (values[i].Whole)
                     whole.insert(values[i].Text);
                 for (std::size_t j = i + 1; j < values.size(); ++j)
-                    if (values[i].Ink.adjusted(1, 1, -1, -1).intersects(values[j].Ink.adjusted(1, 1, -1, -1)))
+                    // Apart: a blank row at least between their inks.
+                    if (values[i].Ink.adjusted(0, -1, 0, 1).intersects(values[j].Ink))
                         faults.push_back("page " + std::to_string(index + 1) + ": \"" +
-                                         values[i].Text.toStdString() + "\" over \"" +
+                                         values[i].Text.toStdString() + "\" on \"" +
                                          values[j].Text.toStdString() + "\"");
             }
         }
