@@ -5,8 +5,9 @@
 // time of the whole import and of its pages per borehole, the gauge's moves
 // while the pages are made, and a Cancel pressed halfway through the pages: the
 // CPU and wall time from the press to the end of the job, and the pages left
-// (none). Goals: a page of a few rows in milliseconds, the gauge moving with
-// every borehole, a Cancel heard within half a second of CPU.
+// (none); then Close All of the pages left. Goals: a page of a few rows in
+// milliseconds, the gauge moving with every borehole, a Cancel heard within
+// half a second of CPU, Close All in a second or so.
 //
 // Built with the tests (it drives the window as they do); run by hand:
 //   build-bench/bench/bench_ags_pages [WELMORA_AGS_HOLES=20000]
@@ -86,11 +87,17 @@ protected:
     }
     void TearDown() override
     {
-        for (TPageForm *form : window->FindAllForms(TPage::pEditor)) {
+        // The user's Close All of the pages the import left.
+        const QList<TPageForm *> forms = window->FindAllForms(TPage::pEditor);
+        for (TPageForm *form : forms)
             form->SetModified(false);
-            form->close();
-        }
+        const double cpu0 = cpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        window->CloseAll(TPage::pEditor, false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::printf("Close All of %d pages: %.2f s CPU, %.2f s wall\n", int(forms.size()), cpuSeconds() - cpu0,
+                    double(wall.elapsed()) / 1000.0);
         StatusWindow()->SetView(nullptr);
         TWindowRoad::TearDown();
     }

@@ -40,10 +40,31 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace wm {
 
 namespace {
+
+// Tabs added or removed many at a time, with no question to the user between
+// them: off the screen the bar only notes that its tabs need laying out, and
+// does it once when shown again, where on screen it lays out every tab for
+// each tab added or removed. Nothing paints in between.
+class TTabBarHidden {
+public:
+    explicit TTabBarHidden(QTabWidget *tabs) : fBar(tabs->tabBar()), fShown(!fBar->isHidden()) { fBar->hide(); }
+    ~TTabBarHidden()
+    {
+        if (fShown && fBar)
+            fBar->show();
+    }
+    TTabBarHidden(const TTabBarHidden &) = delete;
+    TTabBarHidden &operator=(const TTabBarHidden &) = delete;
+
+private:
+    QPointer<QTabBar> fBar;
+    bool fShown;
+};
 
 const char kProjectManager[] = "PROJECT_MANAGER";
 const char kDockAction[] = "Dock";
@@ -114,6 +135,9 @@ TWr8MainFrm::TWr8MainFrm(QWidget *parent) : QMainWindow(parent)
 TWr8MainFrm::~TWr8MainFrm()
 {
     FormDestroy();
+    // Pages that never joined the tab bar have no parent to go with.
+    for (const QPointer<TPageForm> &page : std::as_const(fUnparented))
+        delete page.data();
     if (Wr8MainFrm() == this)
         SetWr8MainFrm(fPreviousShell);
 }
@@ -280,11 +304,15 @@ void TWr8MainFrm::FormCloseQuery(bool &canClose)
         if (!canClose)
             return;
     }
+    std::optional<TTabBarHidden> hidden;
     for (const QPointer<TPageForm> &form : QList<QPointer<TPageForm>>(fForms)) {
         if (!form || !CountsAsWindow(form))
             continue;
         if (fCloseNoSave) {
-            // Its own close query agrees without asking now.
+            // Its own close query agrees without asking now: no question
+            // comes between the closes that follow.
+            if (!hidden)
+                hidden.emplace(MainPc);
             form->close();
             continue;
         }
@@ -414,18 +442,14 @@ void TWr8MainFrm::HoldNewTabs(bool hold)
     fHeldTabs.clear();
     if (pages.isEmpty())
         return;
-    // Off the screen the bar only notes that its tabs need laying out, and
-    // does it once when shown again; nothing paints in between.
-    QTabBar *bar = MainPc->tabBar();
-    const bool barShown = !bar->isHidden();
-    bar->hide();
-    for (TPageForm *page : std::as_const(pages)) {
-        if (page != pages.constLast())
-            page->SetResting(true);
-        StyleTab(MainPc->addTab(page, ModuleIcon(TabIconIndex(page->Kind())), page->Caption()), page);
+    {
+        const TTabBarHidden hidden(MainPc);
+        for (TPageForm *page : std::as_const(pages)) {
+            if (page != pages.constLast())
+                page->SetResting(true);
+            StyleTab(MainPc->addTab(page, ModuleIcon(TabIconIndex(page->Kind())), page->Caption()), page);
+        }
     }
-    if (barShown)
-        bar->show();
     TPageForm *last = pages.constLast();
     MainPc->setCurrentWidget(last);
     last->show();
@@ -552,6 +576,10 @@ void TWr8MainFrm::RemovePage(TPageForm *page)
     const int index = MainPc->indexOf(page);
     if (index >= 0)
         MainPc->removeTab(index);
+    else if (!page->parentWidget()) {
+        fUnparented.removeIf([](const QPointer<TPageForm> &gone) { return !gone; });
+        fUnparented.append(page);
+    }
     ForgetPage(page);
     page->removeEventFilter(this);
     page->hide();
@@ -686,10 +714,14 @@ void TWr8MainFrm::CloseAll(TPage page, bool query)
     if (page != TPage::pEditor && page != TPage::pViewer)
         return;
     const QList<QPointer<TPageForm>> forms = fForms;
+    // Once nothing is asked the pages go together (No to All ends the asking).
+    std::optional<TTabBarHidden> hidden;
     for (auto it = forms.crbegin(); it != forms.crend(); ++it) {
         const QPointer<TPageForm> form = *it;
         if (!form || form->Kind() != page)
             continue;
+        if (!hidden && (!query || fCloseNoSave))
+            hidden.emplace(MainPc);
         // A page a job works on closes, with the others left, once no job runs.
         if (form->JobWorksOn()) {
             PostWhenNoJob(this, [this, page, query] { CloseAll(page, query); }, &PgCnt);

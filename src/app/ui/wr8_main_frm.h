@@ -302,6 +302,8 @@ private:
     // New pages waiting off the tab bar while a job holds them (HoldNewTabs).
     int fTabsHeld = 0;
     QList<QPointer<TPageForm>> fHeldTabs;
+    // Closed pages on their way out that no widget owns.
+    QList<QPointer<TPageForm>> fUnparented;
     int PgIdx = -1;
     IPageShell *fPreviousShell = nullptr;
     TUrlGrabber *fGrabber = nullptr;
