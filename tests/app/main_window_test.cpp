@@ -335,6 +335,9 @@ TEST_F(MainWindow, CloseAllEditorsAsksOnlyWhenTold)
     flushDeletes();
     EXPECT_EQ(window->FindForm(TPage::pEditor), nullptr);
     EXPECT_EQ(window->FindForm(TPage::pViewer), viewer);
+    // The tabs went with the bar hidden; it is back with the viewer's tab.
+    EXPECT_FALSE(window->MainPc->tabBar()->isHidden());
+    EXPECT_EQ(window->MainPc->count(), 1);
     window->CloseAll(TPage::pVertDesigner, false);
     EXPECT_EQ(window->FindForm(TPage::pViewer), viewer);
 }
