@@ -340,9 +340,6 @@ void TWRDraw::SetLabelsApart(const TWRBase *owner, std::vector<TPlacedLabel> &la
         return label.InkBottom > label.InkTop ? std::pair<int, int>{label.InkTop, label.InkBottom}
                                               : std::pair<int, int>{0, label.Height};
     };
-    // The labels of the lane kept so far, in order down the page, each with
-    // the highest top it may take: its own height above where it was
-    // placed, its ink inside the rows the page writes labels in.
     // A page break cuts what the log on one sheet would give a label: the
     // rows PlaceLabel kept it inside, or the room to move up or down.
     const bool breakAbove = CurrPage.Top > FStartDepth + 1e-9;
@@ -350,6 +347,9 @@ void TWRDraw::SetLabelsApart(const TWRBase *owner, std::vector<TPlacedLabel> &la
     // Inks set apart keep a blank row between them (a few at print
     // resolutions), so that one's descenders do not run into the other.
     const int gap = std::max(1, int(std::lround(DPI() / 96.0)));
+    // The labels of the lane kept so far, in order down the page, each with
+    // the highest top it may take: its own height above where it was
+    // placed, its ink inside the rows the page writes labels in.
     struct TKept {
         TPlacedLabel *Label;
         qint64 Highest;
