@@ -126,6 +126,29 @@ bool isNamed(const std::set<std::pair<QString, QString>> &named, const TWRBase *
 // The log drawn on one page tall enough for all of it, no header, footer or
 // title page, each text with the object that drew it. The renderer's header
 // and pages come back as they were.
+// The texts the body items print on a page, each with the object that drew
+// it.
+std::vector<TPrinted> bodyTextsOn(TLogPageRenderer &renderer, int index, int dpi)
+{
+    const TLVHeader &header = *renderer.Log().Header;
+    std::vector<int> owners;
+    const TDrawnPage drawn =
+        RecordPageWith(renderer, index, dpi, false, [&](TWRDraw &draw, const TDrawnPage &recorded) {
+            if (header.CalcDepth >= 0.0 && draw.CalcDepth < 0.0)
+                draw.CalcDepth = header.CalcDepth;
+            const TBodyClipScope regions(draw);
+            for (int i = 0; i < renderer.Log().Count(); ++i) {
+                TWRBase *object = renderer.Log().Items(i);
+                if (object->LocID != liBody)
+                    continue;
+                object->Draw(draw);
+                owners.resize(recorded.Texts.size(), i);
+            }
+            draw.Changed = false;
+        });
+    return printedOn(drawn, renderer.Context(), index, &owners);
+}
+
 std::vector<TPrinted> onOnePage(TLogPageRenderer &renderer, int dpi, std::string &fault)
 {
     TLVHeader &h = *renderer.Log().Header;
@@ -153,22 +176,7 @@ std::vector<TPrinted> onOnePage(TLogPageRenderer &renderer, int dpi, std::string
     } else {
         // The body's objects one by one, as the log draws them, each text
         // with the object that drew it.
-        std::vector<int> owners;
-        const TDrawnPage drawn =
-            RecordPageWith(renderer, 0, dpi, false, [&](TWRDraw &draw, const TDrawnPage &recorded) {
-                if (h.CalcDepth >= 0.0 && draw.CalcDepth < 0.0)
-                    draw.CalcDepth = h.CalcDepth;
-                const TBodyClipScope regions(draw);
-                for (int i = 0; i < renderer.Log().Count(); ++i) {
-                    TWRBase *object = renderer.Log().Items(i);
-                    if (object->LocID != liBody)
-                        continue;
-                    object->Draw(draw);
-                    owners.resize(recorded.Texts.size(), i);
-                }
-                draw.Changed = false;
-            });
-        const std::vector<TPrinted> on = printedOn(drawn, renderer.Context(), 0, &owners);
+        const std::vector<TPrinted> on = bodyTextsOn(renderer, 0, dpi);
         for (const TPrinted &p : on) {
             if (!p.Whole)
                 fault += "\"" + p.Text.toStdString() + "\" is cut on the one page of the whole log\n";
@@ -379,7 +387,6 @@ std::string CheckPrintedTexts(TLogPageRenderer &renderer, int dpi, const QString
     // The labels of one column never overprint each other on a page unless
     // their depths alone put them over each other on the one page. A
     // continuous log's pieces keep their labels where their rows fall.
-    const TLVHeader &header = *renderer.Log().Header;
     const auto overOnOnePage = [&](const TPrinted &a, const TPrinted &b) {
         for (const TPrinted &p : whole)
             for (const TPrinted &q : whole)
@@ -389,22 +396,7 @@ std::string CheckPrintedTexts(TLogPageRenderer &renderer, int dpi, const QString
         return false;
     };
     for (int index = 0; index < pages && !continuous; ++index) {
-        std::vector<int> owners;
-        const TDrawnPage drawn =
-            RecordPageWith(renderer, index, dpi, false, [&](TWRDraw &draw, const TDrawnPage &recorded) {
-                if (header.CalcDepth >= 0.0 && draw.CalcDepth < 0.0)
-                    draw.CalcDepth = header.CalcDepth;
-                const TBodyClipScope regions(draw);
-                for (int i = 0; i < renderer.Log().Count(); ++i) {
-                    TWRBase *object = renderer.Log().Items(i);
-                    if (object->LocID != liBody)
-                        continue;
-                    object->Draw(draw);
-                    owners.resize(recorded.Texts.size(), i);
-                }
-                draw.Changed = false;
-            });
-        const std::vector<TPrinted> on = printedOn(drawn, renderer.Context(), index, &owners);
+        const std::vector<TPrinted> on = bodyTextsOn(renderer, index, dpi);
         for (std::size_t i = 0; i < on.size(); ++i)
             for (std::size_t j = i + 1; j < on.size(); ++j) {
                 const TPrinted &a = on[i], &b = on[j];
