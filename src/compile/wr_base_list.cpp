@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 namespace wm {
 
@@ -146,6 +147,12 @@ void TWRBaseList::Draw(TWRDraw &draw, const std::function<bool(const TWRBase &)>
             sections[liFooter2] = true;
     }
     const TBodyClipScope regions(draw);
+    const TWRBaseList *const outer = std::exchange(draw.Drawing, this);
+    struct TRestore {
+        TWRDraw &draw;
+        const TWRBaseList *outer;
+        ~TRestore() { draw.Drawing = outer; }
+    } restore{draw, outer};
     for (TWRBase *object : *this) {
         if (object->LocID <= liHeaderR && sections[object->LocID] && (!only || only(*object)))
             object->Draw(draw);

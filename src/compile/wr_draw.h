@@ -47,6 +47,7 @@ class TLVHeader;
 class TPatternList;
 class TSymbolList;
 class TWRBase;
+class TWRBaseList;
 
 // ---- Grab size -------------------------------------------------------------------
 
@@ -364,6 +365,10 @@ public:
     // Counts the labels left out for want of room while the pages of an
     // output are laid out for its warning; null otherwise. Not owned.
     TLabelsLeftOut *LeftOut = nullptr;
+    // The log whose items are being drawn on the current page, while its
+    // Draw runs; null otherwise. Not owned. A column that frames others
+    // reads how far theirs reach from it.
+    const TWRBaseList *Drawing = nullptr;
 
     // ---- The page being drawn ----
     TRect BodyRect; // pixels, set with the clip regions

@@ -1,6 +1,7 @@
 // The compiled interval text column drawn through the page renderer with records
 // written in code, its stream form, and the label split it relies on.
 #include "compile/wr_interval_text.h"
+#include "compile/wr_outline.h"
 
 #include "compile/wr_reader_writer.h"
 #include "foundation/dn_math.h"
@@ -441,6 +442,64 @@ TEST_F(WRIntervalTextTest, BlocksPushedBelowTheLogsEndFillTheRestOfTheLastPage)
             for (int y = end + 1; y < blue.front().first && !boxed; ++y)
                 boxed = LineAt(sheet.image, x0 + 4 * dpi / 96, x1 - 4 * dpi / 96, y);
             EXPECT_TRUE(boxed);
+        }
+    }
+}
+
+TEST_F(WRIntervalTextTest, AnOutlineOverTextsPushedBelowTheLogsEndClosesBelowThem)
+{
+    // Blocks pushed below the end of a one-page log, and blocks that pages
+    // shorter than a line pass on to the last, framed by an outline over
+    // their column and beside it by one over nothing: the first closes below
+    // the texts, never across them; the other at the end of the log.
+    constexpr TRect kBeside{kColumnUnits.Right + 500, 0, kColumnUnits.Right + 1500, 10000};
+    const struct {
+        const char *name;
+        TPageStyle style;
+        double pageLength;
+    } cases[] = {{"paged", psPaged, 0}, {"continuous", psContinuous, 0}, {"short pages", psPaged, 0.5}};
+    for (const auto &c : cases) {
+        for (const int dpi : kDpis) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << dpi << " dpi");
+            auto log = MakeColumnLog(0, 20);
+            log->Header->PageStyle = c.style;
+            log->Header->EnableCustomPage = c.pageLength > 0;
+            log->Header->CustomPageLength = c.pageLength;
+            AddColumn(*log, IntervalRecords({{17, 18}, {18, 19}, {19, 20}}),
+                      {Lines(4, "#FF0000"), Lines(4, "#FF0000"), Lines(4, "#0000FF")})
+                ->AutoOffset = true;
+            for (const TRect &bounds : {kColumnUnits, kBeside}) {
+                auto *outline = log->AddNew<TWROutline>();
+                outline->SetBoundRect(bounds);
+                outline->BrushStyle = bsClear;
+                outline->Pen = TldPen{psSolid, 0, 1, 0.0};
+            }
+            auto renderer = std::make_unique<TLogPageRenderer>(std::move(log));
+            const int last = renderer->PageCount() - 1;
+            ASSERT_EQ(last > 0, c.pageLength > 0);
+            TSheet sheet{renderer->RenderPage(last, dpi), std::move(renderer)};
+            const auto [x0, x1] = Inside(dpi);
+            const int end = sheet.Row(20);
+            const auto blue = Bands(sheet.image, x0, x1, 0, sheet.image.height(), IsBlue);
+            ASSERT_FALSE(blue.empty());
+            const int textEnd = blue.back().second;
+            ASSERT_GT(textEnd, end + dpi / 8);
+            std::vector<int> lines;
+            for (int y = 0; y < sheet.image.height(); ++y)
+                if (LineAt(sheet.image, x0, x1, y))
+                    lines.push_back(y);
+            ASSERT_FALSE(lines.empty());
+            for (const auto &band : Bands(sheet.image, x0, x1, 0, sheet.image.height(),
+                                          [](QRgb c) { return IsRed(c) || IsBlue(c); }))
+                for (int y : lines)
+                    EXPECT_FALSE(y >= band.first && y <= band.second) << "a line across a text at " << y;
+            EXPECT_GT(lines.back(), textEnd);
+            EXPECT_LT(lines.back(), textEnd + dpi / 4);
+            const TWRDraw &ctx = sheet.renderer->Context();
+            const int besideX0 = ctx.CurrPageRect.Left + ctx.UnitsToPixels(kBeside.Left) + 3;
+            const int besideX1 = ctx.CurrPageRect.Left + ctx.UnitsToPixels(kBeside.Right) - 3;
+            EXPECT_TRUE(LineAt(sheet.image, besideX0, besideX1, end));
+            EXPECT_EQ(sheet.Inked(besideX0, besideX1, end + 1, sheet.image.height()), 0);
         }
     }
 }
