@@ -262,6 +262,21 @@ TEST_F(DataEditorPage, MovingSelectingAndScrollingMarkNoPageAndCloseAsksNothing)
     EXPECT_TRUE(scripted->Seen.isEmpty()) << "closing asks nothing";
 }
 
+TEST_F(DataEditorPage, CloseQuestionForAChangeNoDataPageHoldsNamesTheFileAlone)
+{
+    // As an import leaves a new data set: modified, no page or header edited.
+    TDataEditorFrm *page = openSample();
+    page->SetModified(true);
+    test::ScopedScriptedMessages scripted;
+    scripted->Answers = {TMessageAnswer{mrCancel}};
+    bool canClose = true;
+    page->FormCloseQuery(canClose);
+    EXPECT_FALSE(canClose);
+    ASSERT_EQ(scripted->Seen.size(), 1);
+    EXPECT_EQ(scripted->Seen[0].Text,
+              "The file \"Data - BH-1\" has been modified, would you like to save \"Data - BH-1\" before closing?");
+}
+
 TEST_F(DataEditorPage, CloseQuestionAfterAHeaderEdit)
 {
     TDataEditorFrm *page = openSample();

@@ -1068,8 +1068,11 @@ TSaveQuestion TDataEditorFrm::SaveQuestion() const
     TSaveQuestion question;
     question.Title = QStringLiteral("Save Warning");
     question.Type = TMsgDlgType::mtWarning;
-    question.Text = QStringLiteral("The file \"%1.%2\" has been modified, would you like to save \"%1\" before closing?")
-                        .arg(Caption(), page);
+    // A change no data page holds (an import's new data set, the comments)
+    // names the file alone, not the file and a dangling dot.
+    const QString file = page.isEmpty() ? Caption() : Caption() + QLatin1Char('.') + page;
+    question.Text = QStringLiteral("The file \"%1\" has been modified, would you like to save \"%2\" before closing?")
+                        .arg(file, Caption());
     return question;
 }
 
