@@ -26,6 +26,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
 
 #include <ctime>
 #include <cstdio>
@@ -91,6 +94,16 @@ protected:
         const QList<TPageForm *> forms = window->FindAllForms(TPage::pEditor);
         for (TPageForm *form : forms)
             form->SetModified(false);
+        // As the user leaves it: the window active and the focus in a box of
+        // the page in front.
+        window->activateWindow();
+        QTest::qWaitForWindowActive(window.get());
+        QLineEdit *box = window->MainPc->currentWidget() ? window->MainPc->currentWidget()->findChild<QLineEdit *>()
+                                                         : nullptr;
+        if (box)
+            box->setFocus();
+        std::printf("Focus in the page in front before Close All: %s\n",
+                    box && QApplication::focusWidget() == box ? "yes" : "no");
         const double cpu0 = cpuSeconds();
         QElapsedTimer wall;
         wall.start();

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -335,11 +336,45 @@ TEST_F(MainWindow, CloseAllEditorsAsksOnlyWhenTold)
     flushDeletes();
     EXPECT_EQ(window->FindForm(TPage::pEditor), nullptr);
     EXPECT_EQ(window->FindForm(TPage::pViewer), viewer);
-    // The tabs went with the bar hidden; it is back with the viewer's tab.
+    // The tabs went off the screen; they are back with the viewer's tab.
+    EXPECT_FALSE(window->MainPc->isHidden());
     EXPECT_FALSE(window->MainPc->tabBar()->isHidden());
     EXPECT_EQ(window->MainPc->count(), 1);
     window->CloseAll(TPage::pVertDesigner, false);
     EXPECT_EQ(window->FindForm(TPage::pViewer), viewer);
+}
+
+// The pages going together leave the window as it was, the focus with the
+// page left in front, and the close buttons where they were.
+TEST_F(MainWindow, CloseAllLeavesThePanelTheFocusAndTheCloseButtons)
+{
+    create(TPage::pVertDesigner);
+    QList<TestPage *> editors;
+    for (int i = 0; i < 5; ++i)
+        editors.append(create(TPage::pEditor));
+    TestPage *viewer = create(TPage::pViewer);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->MainPc->setCurrentWidget(editors[2]);
+    auto *box = new QLineEdit(editors[2]);
+    box->show();
+    box->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    const int panel = window->ProjMngrPnl->width();
+
+    window->CloseAll(TPage::pEditor, false);
+    flushDeletes();
+    EXPECT_EQ(window->MainPc->count(), 2);
+    EXPECT_EQ(window->ProjMngrPnl->width(), panel);
+    EXPECT_TRUE(window->MainPc->isVisible());
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(window->MainPc->currentWidget()->isAncestorOf(focus) || focus == window->MainPc->currentWidget());
+    // The designer's tab has no close button, the viewer's has.
+    const int designerTab = 1 - window->MainPc->indexOf(viewer);
+    EXPECT_EQ(closeButton(designerTab), nullptr);
+    EXPECT_NE(closeButton(window->MainPc->indexOf(viewer)), nullptr);
 }
 
 // Freed memory goes back once a closing is over, however many pages it closed,

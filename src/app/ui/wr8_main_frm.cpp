@@ -47,23 +47,45 @@ namespace wm {
 namespace {
 
 // Tabs added or removed many at a time, with no question to the user between
-// them: off the screen the bar only notes that its tabs need laying out, and
-// does it once when shown again, where on screen it lays out every tab for
-// each tab added or removed. Nothing paints in between.
-class TTabBarHidden {
+// them. The tab widget is off the screen meanwhile: on screen it lays out
+// every tab again for each tab added or removed (its frame asks for the rect
+// of the tab in front, hidden bar or not), off it only notes that it must,
+// and does it once when shown again. Nothing paints in between. The focus
+// leaves the pages first: where it is on the page in front, the stack, as
+// each page in front goes, looks for a widget to take it through every
+// widget of every page of the window. The page in front at the end takes it
+// back.
+class TTabsHidden {
 public:
-    explicit TTabBarHidden(QTabWidget *tabs) : fBar(tabs->tabBar()), fShown(!fBar->isHidden()) { fBar->hide(); }
-    ~TTabBarHidden()
+    explicit TTabsHidden(QTabWidget *tabs) : fTabs(tabs), fShown(!tabs->isHidden())
     {
-        if (fShown && fBar)
-            fBar->show();
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && tabs->isAncestorOf(focus)) {
+            focus->clearFocus();
+            fFocusLeft = true;
+        }
+        tabs->hide();
     }
-    TTabBarHidden(const TTabBarHidden &) = delete;
-    TTabBarHidden &operator=(const TTabBarHidden &) = delete;
+    ~TTabsHidden()
+    {
+        if (!fTabs)
+            return;
+        if (fShown)
+            fTabs->show();
+        if (!fFocusLeft || QApplication::focusWidget())
+            return;
+        if (QWidget *page = fTabs->currentWidget()) {
+            QWidget *focus = page->focusWidget();
+            (focus ? focus : page)->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    TTabsHidden(const TTabsHidden &) = delete;
+    TTabsHidden &operator=(const TTabsHidden &) = delete;
 
 private:
-    QPointer<QTabBar> fBar;
+    QPointer<QTabWidget> fTabs;
     bool fShown;
+    bool fFocusLeft = false;
 };
 
 const char kProjectManager[] = "PROJECT_MANAGER";
@@ -304,22 +326,21 @@ void TWr8MainFrm::FormCloseQuery(bool &canClose)
         if (!canClose)
             return;
     }
-    std::optional<TTabBarHidden> hidden;
+    QList<QPointer<TPageForm>> unasked;
     for (const QPointer<TPageForm> &form : QList<QPointer<TPageForm>>(fForms)) {
         if (!form || !CountsAsWindow(form))
             continue;
         if (fCloseNoSave) {
             // Its own close query agrees without asking now: no question
             // comes between the closes that follow.
-            if (!hidden)
-                hidden.emplace(MainPc);
-            form->close();
+            unasked.append(form);
             continue;
         }
         form->FormCloseQuery(canClose);
         if (!canClose)
             return;
     }
+    closeTogether(unasked, [](TPageForm &form) { form.close(); });
 }
 
 void TWr8MainFrm::FormClose()
@@ -443,12 +464,23 @@ void TWr8MainFrm::HoldNewTabs(bool hold)
     if (pages.isEmpty())
         return;
     {
-        const TTabBarHidden hidden(MainPc);
+        const TTabsHidden hidden(MainPc);
+        // A tab added to a bar of closable tabs lays out every tab, measuring
+        // each one's text: the tabs come without one, and their texts, which
+        // a bar off the screen only notes, follow once all are there.
+        MainPc->setTabsClosable(false);
+        QList<int> added;
         for (TPageForm *page : std::as_const(pages)) {
             if (page != pages.constLast())
                 page->SetResting(true);
-            StyleTab(MainPc->addTab(page, ModuleIcon(TabIconIndex(page->Kind())), page->Caption()), page);
+            added.append(MainPc->addTab(page, ModuleIcon(TabIconIndex(page->Kind())), QString()));
         }
+        MainPc->setTabsClosable(true);
+        for (int i = 0; i < MainPc->count(); ++i)
+            if (auto *page = qobject_cast<TPageForm *>(MainPc->widget(i)))
+                StyleTab(i, page);
+        for (int i = 0; i < pages.size(); ++i)
+            MainPc->setTabText(added[i], pages[i]->Caption());
     }
     TPageForm *last = pages.constLast();
     MainPc->setCurrentWidget(last);
@@ -714,31 +746,55 @@ void TWr8MainFrm::CloseAll(TPage page, bool query)
     if (page != TPage::pEditor && page != TPage::pViewer)
         return;
     const QList<QPointer<TPageForm>> forms = fForms;
+    const auto close = [this](TPageForm &form) {
+        form.FormClose();
+        // The close handler usually frees its page through RemoveEditor or
+        // RemoveLogView; one that did not is freed here.
+        if (fForms.contains(&form))
+            RemovePage(&form);
+    };
     // Once nothing is asked the pages go together (No to All ends the asking).
-    std::optional<TTabBarHidden> hidden;
+    QList<QPointer<TPageForm>> unasked;
+    bool retry = false;
     for (auto it = forms.crbegin(); it != forms.crend(); ++it) {
         const QPointer<TPageForm> form = *it;
         if (!form || form->Kind() != page)
             continue;
-        if (!hidden && (!query || fCloseNoSave))
-            hidden.emplace(MainPc);
         // A page a job works on closes, with the others left, once no job runs.
         if (form->JobWorksOn()) {
-            PostWhenNoJob(this, [this, page, query] { CloseAll(page, query); }, &PgCnt);
+            retry = true;
             continue;
         }
-        if (query) {
-            bool canClose = true;
-            form->FormCloseQuery(canClose);
-            if (!canClose)
-                continue;
+        if (!query || fCloseNoSave) {
+            unasked.append(form);
+            continue;
         }
-        form->FormClose();
-        // The close handler usually frees its page through RemoveEditor or
-        // RemoveLogView; one that did not is freed here.
-        if (form && fForms.contains(form))
-            RemovePage(form);
+        bool canClose = true;
+        form->FormCloseQuery(canClose);
+        if (canClose && form)
+            close(*form);
     }
+    closeTogether(unasked, close);
+    if (retry)
+        PostWhenNoJob(this, [this, page, query] { CloseAll(page, query); }, &PgCnt);
+}
+
+void TWr8MainFrm::closeTogether(QList<QPointer<TPageForm>> pages, const std::function<void(TPageForm &)> &close)
+{
+    pages.removeIf([](const QPointer<TPageForm> &form) { return !form; });
+    if (pages.isEmpty())
+        return;
+    const TTabsHidden hidden(MainPc);
+    // The bar lays out every tab again each time a removal moves its current
+    // tab; from the far left no removal but the last one's own moves it.
+    std::stable_sort(pages.begin(), pages.end(), [this](const QPointer<TPageForm> &a, const QPointer<TPageForm> &b) {
+        return MainPc->indexOf(a) > MainPc->indexOf(b);
+    });
+    if (MainPc->count() > 0)
+        MainPc->setCurrentIndex(0);
+    for (const QPointer<TPageForm> &form : std::as_const(pages))
+        if (form)
+            close(*form);
 }
 
 void TWr8MainFrm::RemoveEditor(TPageForm *editor) { RemovePage(editor); }

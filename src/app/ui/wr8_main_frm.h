@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QComboBox;
 class QKeySequence;
 class QMenu;
@@ -257,6 +259,10 @@ private:
     // Takes a page out of the host and frees it once control returns to the
     // event loop, so a page may ask for its own removal from its handlers.
     void RemovePage(TPageForm *page);
+    // Closes the pages together, nothing asked between them: off the screen,
+    // from the rightmost tab, with the tab widget's current tab moved first
+    // to the far left, so that no tab removed moves it.
+    void closeTogether(QList<QPointer<TPageForm>> pages, const std::function<void(TPageForm &)> &close);
     void MainPcChange(int index);
     void MainPcCloseQuery(int index);
     void ShowTabMenu(const QPoint &at);

@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QToolBar>
+#include <QWidgetAction>
 
 #include <array>
 
@@ -52,7 +54,18 @@ TPageForm::TPageForm(TPage kind, QWidget *parent) : QWidget(parent), fKind(kind)
     setWindowTitle(PageCaption(kind));
 }
 
-TPageForm::~TPageForm() { GiveBackWhenClosed(); }
+TPageForm::~TPageForm()
+{
+    // A widget a tool bar holds for an action of its own (QToolBar::addWidget)
+    // is taken out of the window as the bar goes, and taking a widget out of
+    // a window walks every widget the window holds: every page's. Freed
+    // first, it just goes.
+    for (QToolBar *bar : findChildren<QToolBar *>())
+        for (QAction *action : bar->actions())
+            if (auto *held = qobject_cast<QWidgetAction *>(action))
+                delete held->defaultWidget();
+    GiveBackWhenClosed();
+}
 
 void TPageForm::SetResting(bool resting)
 {
