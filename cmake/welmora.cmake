@@ -20,9 +20,11 @@ function(welmora_library name dir)
 endfunction()
 
 # The longest a single test may run. Far above what any test takes under the
-# sanitizers on a busy machine; a test that guards against a runaway loop fails
+# sanitizers on a busy machine (the longest, a Cancel at every step of a
+# project database write, takes 75 s on the CI machine alone and 180 s with a
+# second suite beside it); a test that guards against a runaway loop fails
 # here rather than hanging the run.
-set(WELMORA_TEST_TIMEOUT 180 CACHE STRING "Seconds a single test may run")
+set(WELMORA_TEST_TIMEOUT 600 CACHE STRING "Seconds a single test may run")
 
 # welmora_test(NAME DIR LIBS...)
 # One GoogleTest executable per test folder, discovered into CTest. The suites
