@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <utility>
@@ -148,11 +149,7 @@ void TWRBaseList::Draw(TWRDraw &draw, const std::function<bool(const TWRBase &)>
     }
     const TBodyClipScope regions(draw);
     const TWRBaseList *const outer = std::exchange(draw.Drawing, this);
-    struct TRestore {
-        TWRDraw &draw;
-        const TWRBaseList *outer;
-        ~TRestore() { draw.Drawing = outer; }
-    } restore{draw, outer};
+    const auto restore = qScopeGuard([&draw, outer] { draw.Drawing = outer; });
     for (TWRBase *object : *this) {
         if (object->LocID <= liHeaderR && sections[object->LocID] && (!only || only(*object)))
             object->Draw(draw);
