@@ -65,12 +65,14 @@ void setColor(QWidget *w, QPalette::ColorRole role, const QColor &color)
     w->setPalette(palette);
 }
 
+// A control that is off keeps the style's grey: black in every colour group
+// showed a disabled button or label as one the user could use.
 void fontBlack(QWidget *w)
 {
     QPalette palette = w->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    palette.setColor(QPalette::Text, Qt::black);
-    palette.setColor(QPalette::ButtonText, Qt::black);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(group, role, Qt::black);
     w->setPalette(palette);
 }
 
