@@ -243,13 +243,16 @@ void TViewPageCache::Work()
             fImages[index] = std::move(image);
             Evict();
         }
-        --fBusy;
-        fIdle.notify_all();
+        // The page is told before the cache counts as idle: whoever waits for
+        // the drawing (a repaint, the document taken back) knows every page
+        // drawn has been told.
         if (current && OnPageReady) {
             guard.unlock();
             OnPageReady();
             guard.lock();
         }
+        --fBusy;
+        fIdle.notify_all();
     }
 }
 
