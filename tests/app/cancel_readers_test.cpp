@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -300,11 +301,13 @@ protected:
             this->cancelAt(cancelAt, read);
         return dialog;
     }
-    // Depth and the first value mapped, Finish.
+    // Next (which reads a name the box holds unread), depth and the first value
+    // mapped, Finish.
     static void finish(TdlgImport &dialog)
     {
         ASSERT_TRUE(dialog.btnNext->isEnabled());
         dialog.btnNext->click();
+        ASSERT_EQ(dialog.pcWizard->currentIndex(), 1);
         dialog.MapField(0, QStringLiteral("Depth"));
         dialog.MapField(1, QStringLiteral("Caliper"));
         ASSERT_TRUE(dialog.btnFinish->isEnabled());
@@ -332,20 +335,23 @@ TEST_P(CancelTableRead, ACancelledReadLoadsNothingAndReadingAgainImportsTheWhole
         SCOPED_TRACE(QStringLiteral("Cancel at moment %1 of %2").arg(k).arg(readMoments).toStdString());
         editor = curvesEditor();
         std::unique_ptr<TdlgImport> dialog = readInto(*editor, source, k);
-        // Nothing loaded, as a source that fails: no field, Next and Finish off.
+        // Nothing loaded, as a source that fails: no field, no structure, Finish
+        // off; the name stays in the box for Next to read again.
         EXPECT_FALSE(dialog->SourceLoaded());
-        EXPECT_FALSE(dialog->btnNext->isEnabled());
+        EXPECT_TRUE(dialog->edtFilename->NamePending());
         EXPECT_FALSE(dialog->btnFinish->isEnabled());
-        EXPECT_EQ(dialog->grdCurve->rowCount(), 1);
-        EXPECT_EQ(dialog->grdCurve->item(0, 0) ? dialog->grdCurve->item(0, 0)->text() : QString(), QString());
+        EXPECT_EQ(dialog->edtFilename->Filename(), path(QLatin1String(source.File)));
+        for (const QTableWidget *grid : {dialog->grdCurve, dialog->grdDBFStruct}) {
+            EXPECT_EQ(grid->rowCount(), 1);
+            EXPECT_EQ(grid->item(0, 0) ? grid->item(0, 0)->text() : QString(), QString());
+        }
         QStringList said;
         EXPECT_EQ(cancelsSaid(said), 1) << said.join(QLatin1Char('|')).toStdString();
         TWRData kind;
         EXPECT_FALSE(dialog->ImportToGrid(editor->GetActiveGrid(kind)->Model()));
         EXPECT_EQ(pageBytes(*editor), before);
-        // The file read again and imported: as if no Cancel had come.
+        // Next reads the file again and it imports as if no Cancel had come.
         moments.Restart(0);
-        dialog->edtFileNameChange();
         finish(*dialog);
         EXPECT_EQ(pageBytes(*editor), after);
     }
@@ -453,14 +459,19 @@ TEST_F(CancelAgsWizard, ACancelledLoadLeavesNothingLoadedAndTheDictionaryAsItWas
             cancelAt(k, [&] { load(wizard, file); });
             EXPECT_FALSE(wizard.Session().FileLoaded());
             EXPECT_TRUE(wizard.FieldMapPages().isEmpty());
-            EXPECT_FALSE(wizard.btnNext->isEnabled());
+            EXPECT_TRUE(wizard.btnNext->isEnabled()) << "Next reads the file the box still names";
             QStringList said;
             EXPECT_EQ(cancelsSaid(said), 1) << said.join(QLatin1Char('|')).toStdString();
         }
         EXPECT_EQ(groupsNamed(4, QStringLiteral("ZQWK")), 0) << "a cancelled load writes nothing of the file";
     }
+    // After a Cancel, Next reads the file the box names and it imports whole.
     TdlgImportAGS wizard;
-    load(wizard, file);
+    cancelAt(1, [&] { load(wizard, file); });
+    ASSERT_FALSE(wizard.Session().FileLoaded());
+    moments.Restart(0);
+    wizard.btnNext->click();
+    ASSERT_EQ(wizard.FieldMapPages().size(), 3);
     wizard.btnImportClick();
     EXPECT_EQ(wizard.Session().Control().WrDataList.Count(), boreholes);
 }
@@ -494,8 +505,10 @@ TEST_F(CancelReaders, ALasReadCancelledAtAnyMomentLoadsNothingAndReadsAgain)
         EXPECT_TRUE(wizard.SectionFrames().empty());
         QStringList said;
         EXPECT_EQ(cancelsSaid(said), 1) << said.join(QLatin1Char('|')).toStdString();
+        // Next reads the file the box still names.
         moments.Restart(0);
-        read(wizard);
+        ASSERT_TRUE(wizard.btnNext->isEnabled());
+        wizard.btnNext->click();
         EXPECT_EQ(wizard.SectionFrames().size(), 1u);
     }
 }

@@ -310,8 +310,11 @@ TEST_F(TableImport, ASourceThatFailsToLoadLeavesNothingToImport)
         EXPECT_FALSE(dialog.SourceLoaded());
         EXPECT_EQ(dialog.Reader()->Current()->LineCount(), 0);
         EXPECT_EQ(fieldsOf(dialog), QString());
-        EXPECT_FALSE(dialog.btnNext->isEnabled());
+        // Next reads a file that failed again and says its fault again; a
+        // worksheet that failed leaves the workbook open for another sheet.
+        EXPECT_EQ(dialog.btnNext->isEnabled(), !excel);
         dialog.btnNext->click();
+        EXPECT_EQ(shownTexts().size(), excel ? 1 : 2);
         EXPECT_EQ(dialog.pcWizard->currentIndex(), 0);
         EXPECT_FALSE(dialog.btnFinish->isEnabled());
         EXPECT_FALSE(dialog.ImportToGrid(activeGrid()));

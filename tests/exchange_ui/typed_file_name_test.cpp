@@ -268,7 +268,9 @@ TEST_P(TableReadCancel, TheCancelPressedAfterTheFirstLogLineEndsTheRead)
     for (const TStatusWindowMessage &m : messages->Windows)
         said << m.MemoText.trimmed();
     EXPECT_EQ(said, QStringList{QStringLiteral("Reading \"%1\" was cancelled; nothing of it was imported.").arg(QLatin1String(c.File))});
-    EXPECT_FALSE(dialog.btnNext->isEnabled()) << "nothing of the cancelled read is offered";
+    EXPECT_FALSE(dialog.SourceLoaded()) << "nothing of the cancelled read is offered";
+    EXPECT_FALSE(dialog.btnFinish->isEnabled());
+    EXPECT_TRUE(dialog.edtFilename->NamePending()) << "Next reads the named file again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Reads, TableReadCancel, ::testing::Range(0, int(std::size(kTableReads))),

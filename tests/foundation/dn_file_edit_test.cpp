@@ -184,6 +184,39 @@ TEST_F(FileEditTest, ATypedNameIsToldOnlyOnceTheUserHasNamedIt)
     EXPECT_EQ(told, QStringList{shorter});
 }
 
+// A name whose read was cancelled or failed stays in the box: Return or Next
+// read it again, once; leaving the box (for the dialog's Cancel) does not.
+TEST_F(FileEditTest, ANameWhoseReadDidNotGoThroughIsReadAgainOnlyWhenAsked)
+{
+    const QString named = data + QStringLiteral("/run12.las");
+    test::WriteBytes(named, "~V");
+    QStringList told;
+    edit.OnChange = [&](TDNFileEdit *sender) { told << sender->Filename(); };
+    edit.SetFilename(named);
+    ASSERT_EQ(told, QStringList{named});
+    const auto leave = [&] {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(edit.Edit, &out);
+    };
+    const std::function<void()> asks[] = {[&] { QTest::keyClick(edit.Edit, Qt::Key_Return); },
+                                          [&] { edit.Confirm(); }};
+    for (const auto &ask : asks) {
+        told.clear();
+        edit.Unread();
+        EXPECT_TRUE(edit.NamePending());
+        leave();
+        EXPECT_TRUE(told.isEmpty());
+        ask();
+        EXPECT_EQ(told, QStringList{named});
+        EXPECT_FALSE(edit.NamePending());
+        edit.Confirm();
+        EXPECT_EQ(told, QStringList{named}) << "told once";
+    }
+    edit.SetFilename(QString());
+    edit.Unread();
+    EXPECT_FALSE(edit.NamePending()) << "an empty box names nothing to read";
+}
+
 // A name confirmed in a running job's event run, however often, is told once
 // the job has ended, with the name by then: the box's handlers (which read the
 // file it names, a job of their own) never run inside the job's step. With no

@@ -170,9 +170,10 @@ void TDNFileEdit::named(bool again)
     fTellAgain = fTellAgain || again;
     const auto tell = [this] {
         const QString name = Filename();
-        if (name == fToldName && !std::exchange(fTellAgain, false))
+        if (name == fToldName && !std::exchange(fTellAgain, false) && !fUnread)
             return;
         fTellAgain = false;
+        fUnread = false;
         fToldName = name;
         if (OnChange)
             OnChange(this);
@@ -215,7 +216,8 @@ bool TDNFileEdit::eventFilter(QObject *watched, QEvent *event)
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
                 && reason != Qt::MenuBarFocusReason) {
                 editExit();
-                named(false);
+                if (Filename() != fToldName)
+                    named(false);
             }
         }
     }

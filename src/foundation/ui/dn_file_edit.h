@@ -94,8 +94,13 @@ public:
     // The typed name as the user leaves it: a wizard's Next or Finish, a
     // dialog's OK, confirm the name before going on.
     void Confirm();
-    // The box shows a name not yet told through OnChange.
-    bool NamePending() const { return Filename() != fToldName; }
+    // The box shows a name not yet told through OnChange, or one whose read
+    // did not go through.
+    bool NamePending() const { return fUnread || Filename() != fToldName; }
+    // The handler's read of the name told was cancelled or failed: the name
+    // stays in the box, and Return, Next or OK read it again. Leaving the box
+    // does not, so a click on the dialog's Cancel never starts the read anew.
+    void Unread() { fUnread = !Filename().isEmpty(); }
 
     // The box names another file: a typed name the user confirms (Return,
     // leaving the box for another control, Confirm), a file chosen with the
@@ -136,6 +141,8 @@ private:
     QString fToldName;
     // A name held until the job ends is told even when told before.
     bool fTellAgain = false;
+    // The read of the name told was cancelled or failed.
+    bool fUnread = false;
     // Key of the held change: names confirmed while a job runs take one turn.
     const char fChangeKey = 0;
 };

@@ -348,6 +348,8 @@ void TdlgImportAGS::edtFilenameDialogExecute()
     }
     rebuildMenu();
     pcWizard->setCurrentIndex(fSession->PageCount() > 0 ? 1 : 0);
+    if (cancelled)
+        edtFilename->Unread();
     UpdateButtons();
     if (cancelled)
         ShowCancelledMessage(

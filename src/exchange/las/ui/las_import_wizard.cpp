@@ -611,6 +611,7 @@ void TLASWrImport3Dlg::ReadFile(bool force)
         clearFilePages();
         fReader.reset();
         initialise();
+        edFile->Unread();
         updateControls();
     }
     if (cancelled)
@@ -632,6 +633,7 @@ void TLASWrImport3Dlg::readFile(const QString &fileName)
     if (!fReader->ParseFile(fileName)) {
         fReader.reset();
         initialise();
+        edFile->Unread();
         updateControls();
         return;
     }

@@ -416,6 +416,8 @@ void TdlgImport::dropSource()
     }
     grdCurve->clearContents();
     grdCurve->setRowCount(1);
+    grdDBFStruct->clearContents();
+    grdDBFStruct->setRowCount(1);
     cbxCurFields->hide();
 }
 
@@ -533,6 +535,7 @@ void TdlgImport::readFailed()
         message = CaughtExceptionMessage(NoMemoryToReadText(edtFilename->Filename()));
     }
     dropSource();
+    edtFilename->Unread();
     if (cancelled)
         ShowCancelledMessage(QStringLiteral("Reading \"%1\" was cancelled; nothing of it was imported.")
                                  .arg(ExtractFileName(fileName.isEmpty() ? edtFilename->Filename() : fileName)));
