@@ -9,6 +9,8 @@
 // time and memory a small multiple of the file, the third read within a few
 // times the file. A fourth file holds as many tiny tables as a data set may
 // (1,000,000): read, it shows what a table costs.
+//
+// BM_LoadCurvesOfOneName: one-row curve tables of one name joined as they are read.
 #include "step_clock.h"
 
 #include "data/data_file.h"
@@ -151,6 +153,42 @@ void BM_LoadPastBounds(benchmark::State &state)
     QFile::remove(file);
 }
 BENCHMARK(BM_LoadPastBounds)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Arg: that many one-row curve tables of one name, which join into one curve as
+// they are read (a file of one reading a table, as some exports write). Goal:
+// linear, the time a table the same at 1,000,000 as at 10,000.
+void BM_LoadCurvesOfOneName(benchmark::State &state)
+{
+    const qint64 tables = state.range(0);
+    const QString file = tempDir().filePath(QStringLiteral("one_name_%1.ldat8").arg(tables));
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<WelmoraData>\r\n<version>1</version>\r\n";
+    QByteArray body;
+    for (qint64 i = 0; i < tables; ++i)
+        body += "<point><name>GR</name><rowData><![CDATA[" + QByteArray::number(double(i) * 0.1, 'f', 1) + "\t"
+                + QByteArray::number(i % 977) + "\r\n]]></rowData></point>\r\n";
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(head + body + "</WelmoraData>\r\n") < 0) {
+        state.SkipWithError("could not write the file");
+        return;
+    }
+    out.close();
+    auto previous = wm::SetMessageService(std::make_shared<wm::THeadlessMessages>());
+    int rows = 0;
+    wm::bench::TStepFigures figures;
+    for (auto _ : state) {
+        std::unique_ptr<wm::TWRDataModule> ds;
+        figures = wm::bench::TimeStep(0, [&] {
+            if (wm::LoadDataFile(file, ds) && ds && ds->Count() == 1)
+                rows = ds->RowsAt(0);
+        });
+    }
+    wm::SetMessageService(previous);
+    state.counters["rows"] = rows;
+    state.counters["cpu_s"] = figures.CpuS;
+    state.counters["cpu_us_per_table"] = figures.CpuS * 1e6 / double(tables);
+    QFile::remove(file);
+}
+BENCHMARK(BM_LoadCurvesOfOneName)->Arg(10'000)->Arg(40'000)->Arg(80'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

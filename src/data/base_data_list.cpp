@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace wm {
@@ -30,6 +31,14 @@ int TBaseDataList::Capacity() const { return fPacked ? fPacked->Capacity() : int
 
 void TBaseDataList::SetCapacity(int capacity)
 {
+    // A table filled a piece at a time (tables of one name joined as a file is
+    // read) asks for a little more room each time: room given only as asked
+    // would move every row at each piece, so it grows at least by half.
+    const int held = Capacity();
+    if (capacity <= held)
+        return;
+    if (held > 0)
+        capacity = int(std::clamp<qint64>(qint64(held) + held / 2, capacity, std::numeric_limits<int>::max()));
     if (fPacked)
         fPacked->Reserve(capacity);
     else if (capacity > 0)

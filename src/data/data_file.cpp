@@ -1160,6 +1160,7 @@ std::unique_ptr<TWRDataModule> readParsedFile(const QString &path, TChildNodes &
                     shownKind = kind;
                     sinceShown.start();
                 }
+                const int tablesBefore = data->Count();
                 std::unique_ptr<TReadCustom> reader = NewDataReader(TWRData(kind));
                 if (const std::optional<QByteArrayView> rows = nodes.RowText())
                     reader->SetRowText(*rows);
@@ -1169,8 +1170,10 @@ std::unique_ptr<TWRDataModule> readParsedFile(const QString &path, TChildNodes &
                     reader->ReadData(node, *data);
                 // A short curve goes beside the ones before it instead of holding a
                 // table object of its own: a file of 100,000 of them would otherwise
-                // cost twenty times its readings.
-                if (kind == wrPoint)
+                // cost twenty times its readings. A curve whose rows joined a table
+                // of its name read before stays a table: bundled again after every
+                // join, its rows were copied once a join.
+                if (kind == wrPoint && data->Count() > tablesBefore)
                     data->BundleLast();
             } catch (const EReadWhole &) {
                 throw;

@@ -301,8 +301,6 @@ public:
     const TSingleLayout &Layout() const { return fLayout; }
 
 protected:
-    // Whether grid row r makes a row at all.
-    virtual bool wantsRow(const TBaseGridModel &grid, int r) const;
     // The row of grid row r (its fields read from the cells); null when none.
     virtual std::unique_ptr<TBaseData> rowFromCells(const TBaseGridModel &grid, int r) const;
     // Writes table row into grid row r.
@@ -311,14 +309,13 @@ protected:
     TSingleLayout fLayout;
 };
 
-// Interbed: a row is made only where the Lithology or the Munsell Color cell holds
-// more than blanks; the lithology is kept trimmed.
+// Interbed: the lithology is kept trimmed. A row of a top and a base alone is
+// kept, as every interval kind keeps one typed before its value.
 class TLoadInterbed : public TLoadSingle {
 public:
     TLoadInterbed() : TLoadSingle(wrInterbed) {}
 
 protected:
-    bool wantsRow(const TBaseGridModel &grid, int r) const override;
     std::unique_ptr<TBaseData> rowFromCells(const TBaseGridModel &grid, int r) const override;
 };
 

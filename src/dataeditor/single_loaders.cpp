@@ -141,8 +141,6 @@ void TLoadSingle::FillDataSheet(TBaseDataList &table, TBaseGridModel &grid)
     grid.SetModified(false);
 }
 
-bool TLoadSingle::wantsRow(const TBaseGridModel &, int) const { return true; }
-
 std::unique_ptr<TBaseData> TLoadSingle::rowFromCells(const TBaseGridModel &grid, int r) const
 {
     std::unique_ptr<TBaseData> row = NewDataRow(fType);
@@ -163,8 +161,6 @@ void TLoadSingle::FillListDataSheet(const QString &caption, TWRDataModule &dataS
         return;
     table->SetCapacity(table->Count() + grid.RowCount());
     for (int r = TBaseGridModel::FixedRows; r < grid.RowCount(); ++r) {
-        if (!wantsRow(grid, r))
-            continue;
         std::unique_ptr<TBaseData> row = rowFromCells(grid, r);
         if (row && !row->IsEmptyRow())
             table->AddData(std::move(row));
@@ -172,17 +168,6 @@ void TLoadSingle::FillListDataSheet(const QString &caption, TWRDataModule &dataS
 }
 
 // ---- Interbed ----
-
-namespace {
-constexpr int kInterbedKeyCol = 2;
-constexpr int kInterbedMunsellCol = 3;
-} // namespace
-
-bool TLoadInterbed::wantsRow(const TBaseGridModel &grid, int r) const
-{
-    return !grid.CellRef(kInterbedKeyCol, r).trimmed().isEmpty() ||
-           !grid.CellRef(kInterbedMunsellCol, r).trimmed().isEmpty();
-}
 
 std::unique_ptr<TBaseData> TLoadInterbed::rowFromCells(const TBaseGridModel &grid, int r) const
 {

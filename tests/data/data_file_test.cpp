@@ -1244,6 +1244,35 @@ TEST_F(DataFileTest, CurvesReadFromAFileStayPackedUntilAnEdit)
     EXPECT_EQ(test::ReadBytes(path(QStringLiteral("again.ldat8"))), packedBytes);
 }
 
+// Curve tables of one name, alone or with another table between them, join into
+// one table whose rows stand in the file's order.
+TEST_F(DataFileTest, CurveTablesOfOneNameJoinInTheFilesOrder)
+{
+    const auto point = [](const char *name, const char *row) {
+        return QByteArray("<point><name>") + name + "</name><rowData><![CDATA[" + row + "\r\n]]></rowData></point>\r\n";
+    };
+    const QString file = path(QStringLiteral("joined.ldat8"));
+    test::WriteBytes(file, QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<WelmoraData>\r\n"
+                                      "<version>1</version>\r\n")
+                               + point("GR", "1\t10") + point("GR", "2\t20") + point("GR", "3\t30")
+                               + point("RES", "1\t5") + point("GR", "4\t40") + point("RES", "2\t6")
+                               + "</WelmoraData>\r\n");
+    auto ds = load(file);
+    ASSERT_TRUE(ds);
+    ASSERT_EQ(ds->Count(), 2);
+    const auto depths = [](const TBaseDataList &table) {
+        QStringList out;
+        table.ForEachRow([&](const TBaseData &row) {
+            const auto &p = static_cast<const TPointData &>(row);
+            out << test::CellText(p.Depth) + QLatin1Char(':') + test::CellText(p.Value);
+        });
+        return out;
+    };
+    EXPECT_EQ(depths(*ds->FindDataList(QStringLiteral("GR"), TWRDataSet{wrPoint})),
+              QStringList({"1/-1:10/-1", "2/-1:20/-1", "3/-1:30/-1", "4/-1:40/-1"}));
+    EXPECT_EQ(depths(*ds->FindDataList(QStringLiteral("RES"), TWRDataSet{wrPoint})), QStringList({"1/-1:5/-1", "2/-1:6/-1"}));
+}
+
 TEST_F(DataFileTest, SecondPercentageElementMapsColumnsByName)
 {
     auto ds = load(loadFixture(QStringLiteral("two_percentage.ldat8")));

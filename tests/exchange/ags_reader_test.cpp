@@ -812,6 +812,19 @@ TEST_F(AgsReaderTest, ARepeatedGroupIsReadWholeOnceOrListedApartAndReported)
                                              "occurrence at line 14 has other headings that cannot be joined to its "
                                              "rows by their keys and is read as 'LOCA (2)'."}));
 
+    // Each occurrence's damaged rows are named by their own lines: the second
+    // block's rows are no less the file's.
+    messages->Seen.clear();
+    const auto twice = open(fixture(QStringLiteral("repairs/ags4_geol_twice_damaged.ags")));
+    ASSERT_TRUE(twice);
+    ASSERT_EQ(read(*twice, QStringLiteral("GEOL"))->LineCount(), 4);
+    const QStringList damaged = reports().filter(QStringLiteral("Column Mismatch"));
+    ASSERT_EQ(damaged.size(), 2) << reports().join('\n').toStdString();
+    EXPECT_TRUE(damaged.at(0).contains(QStringLiteral("(line 11)"))) << damaged.at(0).toStdString();
+    EXPECT_TRUE(damaged.at(1).contains(QStringLiteral("(line 19)"))) << damaged.at(1).toStdString();
+    read(*twice, QStringLiteral("GEOL"));
+    EXPECT_EQ(reports().filter(QStringLiteral("Column Mismatch")).size(), 2) << "each said once";
+
     // A shared heading holding another value, or a key twice, cannot be joined either.
     TInputBlockAgs base;
     base.ColTitles = {"LOCA_ID", "LOCA_GL"};

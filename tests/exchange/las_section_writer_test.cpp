@@ -724,6 +724,36 @@ TEST_F(LasSectionWriterTest, RecordKindsTakeOneTablePerSection)
     EXPECT_TRUE(messages->Windows.isEmpty());
 }
 
+// Lithology codes given as words in a LAS 2.0 file, whose columns are numbers:
+// each row keeps its word, a number code stays a number, and a row that gives
+// none (the file's null) makes no nameless keyword and is said.
+TEST_F(LasSectionWriterTest, ALithologyColumnOfWordsKeepsItsCodesAndMakesNoNamelessKeyword)
+{
+    const QString path = dir.filePath(QStringLiteral("words.las"));
+    test::WriteBytes(path, "~V\nVERS. 2.0 :\nWRAP. NO :\n~W\nSTRT.M 0 :\nSTOP.M 3 :\nSTEP.M 1 :\nNULL. -999.25 :\n"
+                           "~C\nDEPT.M :\nBASE.M :\nLITH. :\n~A\n0 1 SAND\n1 2 Clay\n2 3 -999.25\n3 4 12.50\n");
+    ASSERT_TRUE(reader.ParseFile(path));
+    // Null readings left out, as the wizard leaves them by default.
+    reader.ConvertNullVals = true;
+    reader.NullConversion = reader.NullVal;
+    TLasColList cols = columns(dataSection(), wrLithology);
+    cols[2].FieldName = QStringLiteral("Lithology");
+    reader.PrepToExtractData(dataSection(), cols, false);
+    TLASWriter writer(reader, data, feedback);
+    writer.ImportDataSection(wrLithology, cols);
+    const TBaseDataList *lith = table("Log", wrLithology);
+    ASSERT_NE(lith, nullptr);
+    QStringList keys;
+    for (int i = 0; i < lith->Count(); ++i)
+        keys << RowAs<TLithologyData>(*lith, i)->Key;
+    EXPECT_EQ(keys, QStringList({"SAND", "Clay", "", "12.5"}));
+    ASSERT_NE(ImportKeyList(), nullptr);
+    EXPECT_GE(ImportKeyList()->IndexOfName(QStringLiteral("SAND")), 0);
+    EXPECT_LT(ImportKeyList()->IndexOfName(QString()), 0) << "no keyword without a name";
+    EXPECT_EQ(reader.DataWarnings.filter(QStringLiteral("1 row(s) give no Lithology")).size(), 1)
+        << reader.DataWarnings.join('\n').toStdString();
+}
+
 TEST_F(LasSectionWriterTest, ASaverErrorEndsTheSectionWithItsMessage)
 {
     ASSERT_TRUE(reader.ParseFile(fixture("las30_sections.las")));

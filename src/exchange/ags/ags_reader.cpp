@@ -449,9 +449,15 @@ void TAGSReader::FinishBlock()
     fStrayRows = {};
     if ((stray == 0 && longRows.Rows == 0 && shortRows.Rows == 0 && contRows.Rows == 0 && unknownRows.Rows == 0
          && unquotedRows.Rows == 0)
-        || fQuiet || fRepairsReported.contains(fBlock->Name.toUpper()))
+        || fQuiet)
         return;
-    fRepairsReported.insert(fBlock->Name.toUpper());
+    // Each occurrence of a group by its own line: a group given twice names the
+    // damaged rows of both, and a group read again (each page, the viewer) is
+    // not reported again.
+    const QString said = QStringLiteral("repairs %1 %2").arg(fBlock->Name.toUpper()).arg(fGroupLine);
+    if (fRepairsReported.contains(said))
+        return;
+    fRepairsReported.insert(said);
     if (stray > 0)
         Report(esWarning, QStringLiteral("Undoubled Quote"),
                QStringLiteral("%1 double quote(s) inside values of group '%2' are not doubled (%3); each is kept as a "

@@ -124,6 +124,9 @@ void TSaveCustom::SetNumber(TFloatValue &cell, const QString &text) const
 void TSaveCustom::SetKeyword(QString &field, const QString &text)
 {
     field = text;
+    // A keyword without a name could never be told from none at all.
+    if (text.trimmed().isEmpty())
+        return;
     TKeyList *keys = ImportKeyList();
     if (keys && keys->IndexOfName(text) < 0) {
         auto entry = std::make_unique<TKeyPattern>(text);

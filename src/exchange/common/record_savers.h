@@ -85,7 +85,8 @@ public:
 
 protected:
     void SetNumber(TFloatValue &cell, const QString &text) const;
-    // The cell gets the text; a name new to ImportKeyList is added to it.
+    // The cell gets the text; a name new to ImportKeyList is added to it (a blank
+    // one never).
     static void SetKeyword(QString &field, const QString &text);
     static qint32 ToInteger(const QString &text);
     // Days since 30 December 1899 in UTC; EConvertError for a blank or invalid text.

@@ -44,6 +44,25 @@ void TLASDataLine::clear()
     fNumbers.clear();
     fKinds.clear();
     fTexts.clear();
+    fWordAt.clear();
+    fWordSlot.clear();
+}
+
+void TLASDataLine::KeepWords(size_t index)
+{
+    if (index >= fKinds.size())
+        return;
+    const auto kind = TLASFormat(fKinds[index]);
+    if (kind != lasFloat && kind != lasExpon)
+        return;
+    if (fWordSlot.empty()) {
+        fWordSlot.assign(fKinds.size(), -1);
+        fWordAt.assign(fKinds.size(), -1);
+    }
+    if (fWordSlot[index] >= 0)
+        return;
+    fWordSlot[index] = int(fTexts.size());
+    fTexts.emplace_back();
 }
 
 void TLASDataLine::reserve(size_t count)
@@ -70,6 +89,8 @@ QString TLASDataItem::AsString() const
     const double number = fLine->fNumbers[size_t(Indx)];
     switch (ItemType()) {
     case lasString:
+        if (!fLine->fWordAt.empty() && fLine->fWordAt[size_t(Indx)] >= 0)
+            return fLine->fTexts[size_t(fLine->fWordAt[size_t(Indx)])];
         return fLine->fTexts[size_t(number)];
     case lasInt:
         return QString::number(qint32(number));
@@ -82,7 +103,7 @@ QString TLASDataItem::AsString() const
 
 void TLASDataItem::SetAsString(const QString &text) const
 {
-    if (ItemType() == lasString) {
+    if (ItemType() == lasString && (fLine->fWordAt.empty() || fLine->fWordAt[size_t(Indx)] < 0)) {
         fLine->fTexts[size_t(fLine->fNumbers[size_t(Indx)])] = text.trimmed();
         return;
     }
@@ -99,7 +120,7 @@ QVariant TLASDataItem::Value() const
     const double number = fLine->fNumbers[size_t(Indx)];
     switch (ItemType()) {
     case lasString:
-        return fLine->fTexts[size_t(number)];
+        return AsString();
     case lasInt:
         return qint32(number);
     default:
@@ -137,6 +158,8 @@ double TLASReader::Rounded(double x) const
 
 void TLASDataItem::StoreNull() const
 {
+    if (!fLine->fWordAt.empty())
+        fLine->fWordAt[size_t(Indx)] = -1;
     double &number = fLine->fNumbers[size_t(Indx)];
     const double null = fLine->fReader->NullVal;
     switch (ItemType()) {
@@ -157,11 +180,20 @@ void TLASDataItem::StoreNull() const
 bool TLASDataItem::StoreText(const char *begin, const char *end) const
 {
     // The usual value, a number, on a path of its own.
-    const TLASFormat kind = ItemType();
+    const TLASFormat kind = TLASFormat(fLine->fKinds[size_t(Indx)]);
     if (kind == lasFloat || kind == lasExpon) {
         double v = 0;
         const bool isNumber = ReadUsNumber(begin, end, v);
         fLine->fNumbers[size_t(Indx)] = isNumber ? v : fLine->fReader->NullVal;
+        if (!fLine->fWordAt.empty()) {
+            const int slot = fLine->fWordSlot[size_t(Indx)];
+            const bool word = slot >= 0 && !isNumber && begin != end;
+            fLine->fWordAt[size_t(Indx)] = word ? slot : -1;
+            if (word) {
+                fLine->fTexts[size_t(slot)] = QString::fromUtf8(begin, end - begin);
+                return true;
+            }
+        }
         // An empty field (two delimiters in a row) is a missing value in its own place.
         return isNumber || begin == end;
     }

@@ -217,6 +217,9 @@ public:
     void reserve(size_t count);
     // A column of that kind (a float column for a kind without one), holding 0.
     void Add(TLASFormat kind);
+    // A number column read into a text field (a lithology code): a word in it is
+    // kept as its text instead of read as a missing number; a number stays one.
+    void KeepWords(size_t index);
 
     TLASDataItem operator[](size_t index) { return TLASDataItem(*this, int(index)); }
 
@@ -244,6 +247,10 @@ private:
     std::vector<double> fNumbers;
     std::vector<quint8> fKinds;  // TLASFormat
     std::vector<QString> fTexts; // the values of the text columns
+    // Per column, the place in fTexts of the word a KeepWords column holds in
+    // this row (-1: a number); empty while no column keeps words.
+    std::vector<int> fWordAt;
+    std::vector<int> fWordSlot; // per column, its place in fTexts (-1: keeps none)
 };
 
 // Reads one LAS well-log file (versions 1.2 to 3.0) into its sections and header
@@ -334,6 +341,9 @@ public:
     // as null, rows read short, curves without rows), as the run log has them but
     // without the file's name, in the order given; each once.
     QStringList DataWarnings;
+    // A warning of values changed or left out: logged, and kept in DataWarnings.
+    // The text goes on after the file's name (", section ...: ...").
+    void WarnOfData(const QString &text);
 
 private:
     struct TTitle {
@@ -382,8 +392,6 @@ private:
     // Whether the well lines give their values after the colon, as 1.2 files do.
     bool WellLinesAreLas12() const;
     void Warn(const QString &text) const;
-    // A warning of values changed or left out: logged, and kept in DataWarnings.
-    void WarnOfData(const QString &text);
     // A row whose values cannot be told apart: from the first that is no value of
     // its column on, the row reads as missing.
     void DropUnattributed(int firstBad);
@@ -459,7 +467,13 @@ private:
 };
 
 // The calls the import makes for every value, inline.
-inline TLASFormat TLASDataItem::ItemType() const { return TLASFormat(fLine->fKinds[size_t(Indx)]); }
+inline TLASFormat TLASDataItem::ItemType() const
+{
+    // A word a number column keeps is the row's text of that column.
+    if (!fLine->fWordAt.empty() && fLine->fWordAt[size_t(Indx)] >= 0)
+        return lasString;
+    return TLASFormat(fLine->fKinds[size_t(Indx)]);
+}
 
 inline bool TLASDataItem::IsFloat() const
 {

@@ -584,10 +584,23 @@ void TLASWriter::KeepUnits(const TLasColList &dataCols, const std::vector<TCurve
 
 void TLASWriter::ImportRecords(TSaveCustom &saver, TWRData kind, const TLasColList &dataCols)
 {
+    // A column read into a text field keeps its words (lithology codes given as
+    // names), which a number column would read as missing.
+    const TDataFields &fields = KindFields(kind);
+    const TDataField *keyword = nullptr;
+    for (size_t c = 0; c < dataCols.size() && c < fReader.DataLine.size(); ++c) {
+        const TDataField *field = dataCols[c].Include ? fields.Find(dataCols[c].FieldName) : nullptr;
+        if (!field || !std::holds_alternative<TTextRef>(field->Ref))
+            continue;
+        fReader.DataLine.KeepWords(c);
+        if (field->ColType == ctKeyword && !keyword)
+            keyword = field;
+    }
     const int total = SectionRows();
     TBaseDataList *table = nullptr;
     QStringList record;
     int row = 0;
+    int noKeyword = 0;
     while (KeepGoing(row, total) && fReader.NextLine()) {
         ++row;
         const bool fresh = table == nullptr;
@@ -595,10 +608,20 @@ void TLASWriter::ImportRecords(TSaveCustom &saver, TWRData kind, const TLasColLi
             continue;
         if (fresh && table)
             table->SetCapacity(table->Count() + total);
+        const int before = table->Count();
         saver.WriteData(record, *table, USFormatSettings);
+        if (keyword && table->Count() > before
+            && ValueIn(std::get<TTextRef>(keyword->Ref), *table->Rows().back()).trimmed().isEmpty())
+            ++noKeyword;
         AddedRow(*table);
     }
     fFeedback.Progress(total, total);
+    // No keyword is made without a name: the rows keep no code, and are said.
+    if (noKeyword > 0)
+        fReader.WarnOfData(QStringLiteral(", section %1: %2 row(s) give no %3, imported without one")
+                               .arg(fReader.SectionTitle)
+                               .arg(noKeyword)
+                               .arg(QLatin1String(keyword->Title)));
 }
 
 bool TLASWriter::BuildRecord(QStringList &record, TBaseDataList *&table, TWRData kind, const TLasColList &dataCols)
