@@ -613,8 +613,11 @@ TCanvas::TShownText TCanvas::shownText(const TFontState &font, const QString &te
     if (device.contains(ink) && (!clipped || (QRegion(ink.toAlignedRect()) - clip).isEmpty()))
         return whole;
     // A line cut across keeps the characters whose ink shows, from the first to
-    // the last, each placed as in the whole line. Right-to-left text is laid out
-    // otherwise than it reads, and stays whole.
+    // the last, each placed as in the whole line. A turned line, which a page
+    // break cuts along its length, stays whole as a level one cut along does;
+    // right-to-left text is laid out otherwise than it reads, and stays whole.
+    if (Font.Orientation != 0)
+        return whole;
     for (const QChar c : text) {
         const QChar::Direction d = c.direction();
         if (d == QChar::DirR || d == QChar::DirAL || d == QChar::DirRLE || d == QChar::DirRLO || d == QChar::DirRLI)

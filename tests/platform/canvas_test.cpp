@@ -446,9 +446,9 @@ TEST(CanvasBand, LogicalDeviceRectIsTheImageSeenThroughTheBandOffset)
 
 // A PDF keeps text as text: what the clip hides still turns up in a search or a
 // copy. So only what shows is drawn there: nothing of a text whose ink lies
-// outside the clip or the page, the characters that show of one the clip cuts
-// across or along (every line a line's ink reaches whole), and the page looks as
-// it did with every character drawn.
+// outside the clip or the page, the characters that show of a level one the
+// clip cuts across, a line cut along (or turned) whole, and the page looks as it
+// did with every character drawn.
 TEST(CanvasText, APdfHoldsTheTextItsClipShowsAndNoMore)
 {
     for (const char *tool : {"pdftotext", "pdftoppm"})
@@ -485,8 +485,10 @@ TEST(CanvasText, APdfHoldsTheTextItsClipShowsAndNoMore)
         {"its top rows shown", QStringLiteral("Kilo Lima"), {100, 900}, 0, QRect(0, 800, 2000, 900 - m.ascent() / 2 - 800),
          {QStringLiteral("Kilo"), QStringLiteral("Lima")}, {}},
         {"turned upright, its start shown", turned, {300, 1900}, 900,
-         QRect(0, 1900 - upTo(turned, QStringLiteral(" November")) - 3, 2000, 200), {QStringLiteral("Mike")},
-         {QStringLiteral("November"), QStringLiteral("Oscar")}},
+         QRect(0, 1900 - upTo(turned, QStringLiteral(" November")) - 3, 2000, 200),
+         {QStringLiteral("Mike"), QStringLiteral("November"), QStringLiteral("Oscar")}, {}},
+        {"turned upright, beside its clip", QStringLiteral("Sierra Tango"), {1800, 1900}, 900,
+         QRect(1000, 1500, 300, 400), {}, {QStringLiteral("Sierra"), QStringLiteral("Tango")}},
         {"above the page", QStringLiteral("Papa"), {100, -200}, 0, QRect(), {}, {QStringLiteral("Papa")}},
         {"inside its clip", QStringLiteral("Quebec Romeo"), {700, 1100}, 0, QRect(600, 1000, 1000, 200),
          {QStringLiteral("Quebec"), QStringLiteral("Romeo")}, {}},
