@@ -8,12 +8,15 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QTransform>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 namespace wm {
 
@@ -569,8 +572,115 @@ void TCanvas::TextOut(int x, int y, const QString &text)
         painter_.fillRect(QRect(dx, dy - font.Ascent, width, font.LineHeight), Brush.Color);
     painter_.setFont(font.Font);
     painter_.setPen(Font.Color);
-    painter_.drawText(QPoint(dx, dy), text);
+    // A device that keeps text as text (a PDF, a printer, a recording played on one)
+    // hides what the clip leaves out but keeps it for a search or a copy: there only
+    // the characters that can show are drawn. A raster keeps only pixels.
+    if (device && device->devType() != QInternal::Image) {
+        const TShownText shown = shownText(font, text, QPointF(dx, dy), width);
+        if (shown.End > shown.First)
+            painter_.drawText(QPointF(dx + shown.X, dy), text.mid(shown.First, shown.End - shown.First));
+    } else {
+        painter_.drawText(QPoint(dx, dy), text);
+    }
     painter_.restore();
+}
+
+TCanvas::TShownText TCanvas::shownText(const TFontState &font, const QString &text, QPointF baseline, int width) const
+{
+    const TShownText whole{0, int(text.size()), 0.0};
+    // The painter stands at the text's reference point, turned with it: what shows
+    // is taken in the text's own frame (the device a box around it where the text
+    // is turned otherwise than by right angles).
+    QRectF device;
+    if (!LogicalDeviceRect(painter_, device))
+        return whole;
+    const bool clipped = painter_.hasClipping();
+    const QRegion clip = clipped ? painter_.clipRegion() : QRegion();
+    const auto shows = [&](const QRectF &ink) {
+        const QRectF seen = ink & device;
+        return !seen.isEmpty() && (!clipped || clip.intersects(seen.toAlignedRect()));
+    };
+    // Most texts lie well inside, a line's height to spare around their cell.
+    const int spare = font.LineHeight + 2;
+    const QRectF cell(baseline.x() - spare, baseline.y() - font.Ascent - spare, width + 2.0 * spare,
+                      font.Ascent + font.Descent + 2.0 * spare);
+    if (device.contains(cell) && (!clipped || (clip.rectCount() == 1 && QRectF(clip.boundingRect()).contains(cell))))
+        return whole;
+    // The ink of the line: a line none of whose ink shows leaves nothing.
+    const QRectF ink = QRectF(font.Metrics->tightBoundingRect(text)).translated(baseline);
+    if (!shows(ink))
+        return {};
+    if (device.contains(ink) && (!clipped || (QRegion(ink.toAlignedRect()) - clip).isEmpty()))
+        return whole;
+    // A line cut across keeps the characters whose ink shows, from the first to
+    // the last, each placed as in the whole line. A turned line, which a page
+    // break cuts along its length, stays whole as a level one cut along does;
+    // right-to-left text is laid out otherwise than it reads, and stays whole.
+    if (Font.Orientation != 0)
+        return whole;
+    for (const QChar c : text) {
+        const QChar::Direction d = c.direction();
+        if (d == QChar::DirR || d == QChar::DirAL || d == QChar::DirRLE || d == QChar::DirRLO || d == QChar::DirRLI)
+            return whole;
+    }
+    QTextLayout layout(text, font.Font, painter_.device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return whole;
+    // Each character is taken down the whole line's ink, so a line cut along
+    // keeps its characters together; a cluster of several code units (a mark on
+    // its letter, a character beyond the first plane) is taken as its advance
+    // and as far past it as any glyph of the font reaches.
+    const qreal overhang = std::max({0, -font.Metrics->minLeftBearing(), -font.Metrics->minRightBearing()});
+    struct TCluster {
+        int From, To;
+        qreal X;
+        bool Ink, Shown;
+    };
+    std::vector<TCluster> clusters;
+    for (int from = 0; from < text.size();) {
+        const int to = layout.nextCursorPosition(from);
+        if (to <= from)
+            break;
+        const qreal x = line.cursorToX(from);
+        qreal left = std::min(x, line.cursorToX(to)) - overhang, right = std::max(x, line.cursorToX(to)) + overhang;
+        if (to - from == 1) {
+            const QRect glyph = font.Metrics->boundingRect(text.at(from));
+            left = x + glyph.left();
+            right = left + glyph.width();
+        }
+        const QRectF across(baseline.x() + left, ink.top(), right - left, ink.height());
+        clusters.push_back({from, to, x, right > left, right > left && shows(across)});
+        from = to;
+    }
+    // From the first character whose ink shows to the last; spaces and other
+    // characters without ink go with them where no ink is left out beyond, so a
+    // text is cut only where ink is.
+    std::size_t first = clusters.size(), last = 0, firstInk = clusters.size(), lastInk = 0;
+    bool cut = false;
+    for (std::size_t i = 0; i < clusters.size(); ++i) {
+        if (!clusters[i].Ink)
+            continue;
+        firstInk = std::min(firstInk, i);
+        lastInk = i;
+        if (!clusters[i].Shown) {
+            cut = true;
+            continue;
+        }
+        first = std::min(first, i);
+        last = i;
+    }
+    if (first == clusters.size())
+        return {};
+    if (!cut)
+        return whole;
+    return {first == firstInk ? 0 : clusters[first].From, last == lastInk ? int(text.size()) : clusters[last].To,
+            first == firstInk ? 0.0 : clusters[first].X};
 }
 
 int TCanvas::TextWidth(const QString &text) const { return widthOf(fontState(), text); }

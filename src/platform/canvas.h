@@ -182,6 +182,15 @@ private:
         mutable QHash<QString, int> Widths; // labels repeat down a log
     };
     const TFontState &fontState() const;
+    // The characters First..End-1 of a text width pixels wide, its baseline starting
+    // at baseline in the painter's frame, that the device and the clip can show, the
+    // first of them X from the text's start; none when its ink lies wholly outside.
+    struct TShownText {
+        int First = 0;
+        int End = 0;
+        qreal X = 0;
+    };
+    TShownText shownText(const TFontState &font, const QString &text, QPointF baseline, int width) const;
     int widthOf(const TFontState &state, const QString &text) const;
     void applyPen();
     void applyBrush();

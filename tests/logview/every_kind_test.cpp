@@ -27,21 +27,31 @@
 #include "design/ld_simple_columns.h"
 #include "design/ld_text_columns.h"
 #include "foundation/dn_math.h"
+#include "foundation/ordered_run.h"
+#include "logview/log_document.h"
 #include "logview/log_page_renderer.h"
+#include "logview/log_print.h"
 #include "logview/text_commands.h"
+#include "platform/printer_service.h"
 #include "resources/en_raster_tools.h"
 
 #include "compile/data_rows.h"
 #include "design_builder.h"
+#include "drawing_record.h"
 #include "image_probes.h"
 #include "sample_road_fixture.h"
+#include "test_feedback.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPageSize>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -425,3 +435,76 @@ TEST_F(EveryKind, CancelWhileEmbeddingPicturesWritesNoLog)
 }
 
 } // namespace
+
+// A PDF viewer searches and copies the text a printed page keeps, so a page
+// keeps the text it shows and no more: on pages of 1.3 m a block of interval
+// text runs over several breaks, descriptions and labels are carried on, and
+// each page, on each road a print takes, holds the letters of the texts a
+// recording of it finds shown by their clips, every text it draws among them.
+TEST_F(EveryKind, PrintedPagesKeepAsTextWhatTheyShowAndNothingElse)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    TBaseDataList *samples = nullptr;
+    for (int i = 0; i < data.Count(); ++i)
+        if (data.Items(i)->TableName == QStringLiteral("Samples"))
+            samples = data.Items(i);
+    ASSERT_TRUE(samples);
+    addSpan<TIntervalTextData>(*samples, 13, 17).Text =
+        QStringLiteral("[13.0-17.0 thk 4.0] Limestone grey fine<br>second line<br>third line<br>fourth line<br>fifth line");
+    const std::unique_ptr<TldBaseList> design = LoadDesign();
+    TWRCompiler compiler(data, *design, QStringLiteral("every.ldat8"), &filter);
+    ASSERT_TRUE(compiler.Process());
+    compiler.WRList->Header->EnableCustomPage = true;
+    compiler.WRList->Header->CustomPageLength = 1.3;
+    TLogDocument doc;
+    doc.LoadFromList(compiler.WRList);
+    const int pages = doc.GetPageCount();
+    ASSERT_GE(pages, 12);
+
+    // The letters of a text, one each, as a reader copies them (ligatures apart).
+    const auto letters = [](const QString &text) {
+        QString kept = text.normalized(QString::NormalizationForm_KC);
+        kept.remove(QRegularExpression(QStringLiteral("\\s")));
+        std::sort(kept.begin(), kept.end());
+        return kept.toStdString();
+    };
+    std::vector<std::string> shown;
+    for (int page = 0; page < pages; ++page) {
+        QString texts;
+        for (const TDrawnText &text : RecordPage(doc.Renderer(), page, 300).Texts) {
+            EXPECT_TRUE(text.Visible) << "page " << page + 1 << " draws \"" << text.Text.toStdString()
+                                      << "\" where its clip hides it";
+            if (text.Visible)
+                texts += text.Text;
+        }
+        shown.push_back(letters(texts));
+    }
+
+    const struct {
+        const char *road;
+        int threads;
+        bool apart;
+    } roads[] = {{"drawn on the printer", 1, true}, {"recorded and played", 4, false}, {"made apart and joined", 4, true}};
+    struct TThreadsBack {
+        ~TThreadsBack() { SetRenderThreads(0); }
+    } threadsBack;
+    auto printer = std::make_shared<TPdfFilePrinter>(QString());
+    printer->Paper = QPageSize(QPageSize::Legal); // the log's 14 by 8.5 inches
+    printer->PaperOrientation = TPaperOrientation::Landscape;
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.road);
+        SetRenderThreads(road.threads);
+        printer->PagesApart = road.apart;
+        printer->FileName = In(QStringLiteral("printed.pdf"));
+        TTestFeedback feedback;
+        const TOutputResult result = WritePrintJob(doc, *printer, TPrintOptions{}, feedback);
+        ASSERT_TRUE(result.Ok()) << result.Text.toStdString();
+        for (int page = 0; page < pages; ++page) {
+            const QString kept = PdfPageText(printer->FileName, page + 1, In(QStringLiteral("page.txt")));
+            EXPECT_EQ(letters(kept), shown[std::size_t(page)])
+                << "page " << page + 1 << " keeps " << kept.simplified().toStdString();
+        }
+    }
+}
+

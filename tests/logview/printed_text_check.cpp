@@ -265,19 +265,25 @@ std::string CheckPrintedTexts(TLogPageRenderer &renderer, int dpi, const QString
         byText[whole[i].Text].push_back(i);
     // The texts of the one page a printed one may be: the same words at the
     // same place across the page, and for a label within a line of its depth.
+    // A page that keeps text as text is given only the characters of a cut text
+    // that show: a cut part of a text, where the text lies, is that text cut.
     const auto candidates = [&](const TPrinted &p) {
         std::vector<std::size_t> found;
-        const auto it = byText.find(p.Text);
-        if (it == byText.end())
+        const auto near = [&](const TPrinted &r) {
+            return placesTexts(renderer.Log().Items(r.Owner)) ||
+                   std::abs(r.Top - p.Top) <= std::max(r.Tolerance, p.Tolerance);
+        };
+        if (const auto it = byText.find(p.Text); it != byText.end())
+            for (const std::size_t i : it->second)
+                if (std::abs(whole[i].X - p.X) <= 1.5 && near(whole[i]))
+                    found.push_back(i);
+        if (!found.empty() || p.Whole)
             return found;
-        for (const std::size_t i : it->second) {
+        const QString shown = p.Text.trimmed();
+        for (std::size_t i = 0; i < whole.size(); ++i) {
             const TPrinted &r = whole[i];
-            if (std::abs(r.X - p.X) > 1.5)
-                continue;
-            if (!placesTexts(renderer.Log().Items(r.Owner)) &&
-                std::abs(r.Top - p.Top) > std::max(r.Tolerance, p.Tolerance))
-                continue;
-            found.push_back(i);
+            if (!shown.isEmpty() && r.Text.contains(shown) && p.X >= r.X - 1.5 && p.X <= r.Ink.right() && near(r))
+                found.push_back(i);
         }
         return found;
     };

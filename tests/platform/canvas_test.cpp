@@ -4,7 +4,11 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -438,6 +442,110 @@ TEST(CanvasBand, LogicalDeviceRectIsTheImageSeenThroughTheBandOffset)
     EXPECT_EQ(canvas.BandOffset(), QPoint(3, 4000));
     painter.end();
     EXPECT_FALSE(LogicalDeviceRect(painter, area)) << "a painter that is not drawing shows nothing";
+}
+
+// A PDF keeps text as text: what the clip hides still turns up in a search or a
+// copy. So only what shows is drawn there: nothing of a text whose ink lies
+// outside the clip or the page, the characters that show of a level one the
+// clip cuts across, a line cut along (or turned) whole, and the page looks as it
+// did with every character drawn.
+TEST(CanvasText, APdfHoldsTheTextItsClipShowsAndNoMore)
+{
+    for (const char *tool : {"pdftotext", "pdftoppm"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    TCanvasFont font;
+    font.Name = QStringLiteral("Liberation Sans");
+    font.Height = -40;
+    const QFontMetrics m(MakeQFont(font));
+    const auto upTo = [&](const QString &text, const QString &part) {
+        return m.horizontalAdvance(text.left(text.indexOf(part)));
+    };
+    const QString cutRight = QStringLiteral("Echo Foxtrot Golf");
+    const QString cutLeft = QStringLiteral("Hotel India Juliet");
+    const QString turned = QStringLiteral("Mike November Oscar");
+    const struct Case {
+        const char *what;
+        QString text;
+        QPoint at;
+        int orientation;
+        QRect clip; // of the page when null
+        QStringList shown, hidden;
+    } cases[] = {
+        {"above its clip", QStringLiteral("Alpha Bravo"), {100, 100}, 0, QRect(0, 150, 2000, 100), {},
+         {QStringLiteral("Alpha"), QStringLiteral("Bravo")}},
+        {"beside its column", QStringLiteral("Charlie Delta"), {100, 300}, 0, QRect(1200, 200, 300, 200), {},
+         {QStringLiteral("Charlie"), QStringLiteral("Delta")}},
+        {"cut by its column's right edge", cutRight, {100, 500}, 0,
+         QRect(0, 400, 100 + upTo(cutRight, QStringLiteral(" Foxtrot")) + 3, 200), {QStringLiteral("Echo")},
+         {QStringLiteral("Foxtrot"), QStringLiteral("Golf")}},
+        {"cut by its column's left edge", cutLeft, {100, 700}, 0,
+         QRect(100 + upTo(cutLeft, QStringLiteral("Juliet")) - 3, 600, 2000, 200), {QStringLiteral("Juliet")},
+         {QStringLiteral("Hotel"), QStringLiteral("India")}},
+        {"its top rows shown", QStringLiteral("Kilo Lima"), {100, 900}, 0, QRect(0, 800, 2000, 900 - m.ascent() / 2 - 800),
+         {QStringLiteral("Kilo"), QStringLiteral("Lima")}, {}},
+        {"turned upright, its start shown", turned, {300, 1900}, 900,
+         QRect(0, 1900 - upTo(turned, QStringLiteral(" November")) - 3, 2000, 200),
+         {QStringLiteral("Mike"), QStringLiteral("November"), QStringLiteral("Oscar")}, {}},
+        {"turned upright, beside its clip", QStringLiteral("Sierra Tango"), {1800, 1900}, 900,
+         QRect(1000, 1500, 300, 400), {}, {QStringLiteral("Sierra"), QStringLiteral("Tango")}},
+        {"above the page", QStringLiteral("Papa"), {100, -200}, 0, QRect(), {}, {QStringLiteral("Papa")}},
+        {"inside its clip", QStringLiteral("Quebec Romeo"), {700, 1100}, 0, QRect(600, 1000, 1000, 200),
+         {QStringLiteral("Quebec"), QStringLiteral("Romeo")}, {}},
+    };
+    QTemporaryDir dir;
+    // The cases drawn through the canvas, and with every character straight onto the
+    // painter under the same clip.
+    const auto write = [&](const QString &name, bool throughCanvas) {
+        const QString file = dir.filePath(name);
+        QPdfWriter pdf(file);
+        pdf.setResolution(300);
+        pdf.setPageSize(QPageSize(QPageSize::Letter));
+        pdf.setPageMargins(QMarginsF());
+        QPainter painter(&pdf);
+        TCanvas canvas(painter);
+        canvas.Font = font;
+        canvas.Brush.Style = bsClear;
+        canvas.TextAlign = taLeft | taBaseline;
+        for (const Case &c : cases) {
+            canvas.Font.Orientation = c.orientation;
+            if (c.clip.isNull())
+                painter.setClipping(false);
+            else
+                painter.setClipRect(c.clip);
+            if (throughCanvas) {
+                canvas.TextOut(c.at.x(), c.at.y(), c.text);
+                continue;
+            }
+            painter.save();
+            painter.translate(c.at);
+            painter.rotate(-c.orientation / 10.0);
+            painter.setFont(MakeQFont(canvas.Font));
+            painter.setPen(Qt::black);
+            painter.drawText(QPoint(0, 0), c.text);
+            painter.restore();
+        }
+        return file;
+    };
+    const QString drawn = write(QStringLiteral("canvas.pdf"), true);
+    const QString whole = write(QStringLiteral("whole.pdf"), false);
+    const QString text = test::PdfPageText(drawn, 1, dir.filePath(QStringLiteral("canvas.txt")));
+    const QString wholeText = test::PdfPageText(whole, 1, dir.filePath(QStringLiteral("whole.txt")));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &word : c.shown)
+            EXPECT_TRUE(text.contains(word)) << word.toStdString() << " in: " << text.toStdString();
+        for (const QString &word : c.hidden) {
+            EXPECT_FALSE(text.contains(word)) << word.toStdString() << " in: " << text.toStdString();
+            EXPECT_TRUE(wholeText.contains(word) || c.at.y() < 0) << "the clip alone hides " << word.toStdString();
+        }
+    }
+    const QList<QImage> pages = test::PdfPages(drawn, dir.filePath(QStringLiteral("canvas")), 300);
+    const QList<QImage> wholePages = test::PdfPages(whole, dir.filePath(QStringLiteral("whole")), 300);
+    ASSERT_EQ(pages.size(), 1);
+    ASSERT_EQ(wholePages.size(), 1);
+    EXPECT_GT(test::CountInk(pages[0]), 1000);
+    EXPECT_EQ(test::ImageDifferences(pages[0], wholePages[0]), "");
 }
 
 } // namespace

@@ -109,39 +109,64 @@ QImage StackBands(int y0, int y1, int bandRows, const std::function<QImage(int t
     return stacked;
 }
 
-QList<QImage> PdfPages(const QString &pdf, const QString &prefix, int dpi)
+namespace {
+
+// Runs a tool of poppler-utils to its end; false, with the test failed, when it
+// cannot be run or fails.
+//
+// Not QProcess: Qt starts its child with clone(CLONE_VM | CLONE_VFORK), and
+// ThreadSanitizer's clone interceptor then does its after-fork bookkeeping for
+// the child in this process's own memory, after which it loses the locking of
+// the threads a test starts next and reports races in them that are not there.
+// glibc's posix_spawn makes its child where the interceptor does not see it.
+bool runTool(QList<QByteArray> arguments, const QString &pdf)
 {
-    // Not QProcess: Qt starts its child with clone(CLONE_VM | CLONE_VFORK), and
-    // ThreadSanitizer's clone interceptor then does its after-fork bookkeeping for
-    // the child in this process's own memory, after which it loses the locking of
-    // the threads a test starts next and reports races in them that are not there.
-    // glibc's posix_spawn makes its child where the interceptor does not see it.
-    QByteArray resolution = QByteArray::number(dpi);
-    QByteArray input = QFile::encodeName(pdf);
-    QByteArray output = QFile::encodeName(prefix);
-    char program[] = "pdftoppm";
-    char r[] = "-r";
-    char png[] = "-png";
-    char *argv[] = {program, r, resolution.data(), png, input.data(), output.data(), nullptr};
+    std::vector<char *> argv;
+    for (QByteArray &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
     pid_t child = 0;
     int status = 0;
-    bool ran = posix_spawnp(&child, program, nullptr, nullptr, argv, environ) == 0;
+    bool ran = posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) == 0;
     if (ran) {
         pid_t waited;
         while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
         }
         ran = waited == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
-    if (!ran) {
-        ADD_FAILURE() << "pdftoppm failed on " << pdf.toStdString();
+    if (!ran)
+        ADD_FAILURE() << arguments.first().toStdString() << " failed on " << pdf.toStdString();
+    return ran;
+}
+
+} // namespace
+
+QList<QImage> PdfPages(const QString &pdf, const QString &prefix, int dpi)
+{
+    if (!runTool({"pdftoppm", "-r", QByteArray::number(dpi), "-png", QFile::encodeName(pdf), QFile::encodeName(prefix)},
+                 pdf))
         return {};
-    }
     QList<QImage> pages;
     const QDir folder = QFileInfo(prefix).dir();
     for (const QString &name : folder.entryList({QFileInfo(prefix).fileName() + QStringLiteral("-*.png")}, QDir::Files,
                                                 QDir::Name))
         pages << QImage(folder.filePath(name)).convertToFormat(QImage::Format_RGB32);
     return pages;
+}
+
+QString PdfPageText(const QString &pdf, int page, const QString &textFile)
+{
+    const QByteArray number = QByteArray::number(page);
+    if (!runTool({"pdftotext", "-f", number, "-l", number, "-enc", "UTF-8", QFile::encodeName(pdf),
+                  QFile::encodeName(textFile)},
+                 pdf))
+        return {};
+    QFile file(textFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "pdftotext wrote no " << textFile.toStdString();
+        return {};
+    }
+    return QString::fromUtf8(file.readAll());
 }
 
 } // namespace wm::test

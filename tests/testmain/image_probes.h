@@ -51,5 +51,8 @@ QImage StackBands(int y0, int y1, int bandRows, const std::function<QImage(int t
 // order: pdftoppm writes them as prefix-N.png. When it fails, the running test
 // fails and no pages come back.
 QList<QImage> PdfPages(const QString &pdf, const QString &prefix, int dpi);
+// The text a PDF viewer finds on page (from 1) of a PDF file, as pdftotext reads
+// it into textFile. When it fails, the running test fails and the text is empty.
+QString PdfPageText(const QString &pdf, int page, const QString &textFile);
 
 } // namespace wm::test
