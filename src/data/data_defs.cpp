@@ -262,12 +262,15 @@ qint32 typedDecimals(const QString &text, const QString &separator)
 // separator is taken out; a text without one is read where it lies.
 bool parseNumber(QStringView s, QChar thousands, QChar decimal, double &value)
 {
-    if (thousands.isNull() || !s.contains(thousands))
+    // A plain loop: the view's own search costs more than the read of a short
+    // number, and the tools read every cell of a page.
+    const QChar *first = thousands.isNull() ? s.end() : std::find(s.begin(), s.end(), thousands);
+    if (first == s.end())
         return TryStrToFloatSep(s, value, decimal);
-    QVarLengthArray<QChar, 64> kept;
-    for (const QChar c : s)
-        if (c != thousands)
-            kept.append(c);
+    QVarLengthArray<QChar, 64> kept(s.begin(), first);
+    for (const QChar *c = first; c != s.end(); ++c)
+        if (*c != thousands)
+            kept.append(*c);
     return TryStrToFloatSep(QStringView(kept.data(), kept.size()), value, decimal);
 }
 
