@@ -5,6 +5,8 @@
 #include "foundation/dn_text.h"
 #include "platform/format_settings.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -256,16 +258,20 @@ qint32 typedDecimals(const QString &text, const QString &separator)
     return hasExponent(number) ? -1 : TFloatValue::DecimalCount(number, separator);
 }
 
-QString withoutChar(QString s, QChar c)
+// The number of s read with the decimal separator once every thousands
+// separator is taken out; a text without one is read where it lies.
+bool parseNumber(QStringView s, QChar thousands, QChar decimal, double &value)
 {
-    if (!c.isNull())
-        s.remove(c);
-    return s;
-}
-
-bool parseNumber(const QString &s, QChar decimalSeparator, double &value)
-{
-    return TryStrToFloatSep(s, value, decimalSeparator);
+    // A plain loop: the view's own search costs more than the read of a short
+    // number, and the tools read every cell of a page.
+    const QChar *first = thousands.isNull() ? s.end() : std::find(s.begin(), s.end(), thousands);
+    if (first == s.end())
+        return TryStrToFloatSep(s, value, decimal);
+    QVarLengthArray<QChar, 64> kept(s.begin(), first);
+    for (const QChar *c = first; c != s.end(); ++c)
+        if (*c != thousands)
+            kept.append(*c);
+    return TryStrToFloatSep(QStringView(kept.data(), kept.size()), value, decimal);
 }
 
 void setNotNumber(TFloatValue &cell, const QString &v)
@@ -343,22 +349,33 @@ void TFloatValue::SetValue(double v, TFloatKind kind)
     }
 }
 
+bool TFloatValue::ReadNumber(QStringView text, double &value, bool *usNotation)
+{
+    const TFormatSettings &fs = LocalFormatSettings;
+    if (usNotation)
+        *usNotation = false;
+    if (parseNumber(text, fs.ThousandSeparator, fs.DecimalSeparator, value))
+        return true;
+    // A locale of the US separators has read it already.
+    if (fs.DecimalSeparator == QLatin1Char('.') && fs.ThousandSeparator == QLatin1Char(','))
+        return false;
+    if (!parseNumber(text, QLatin1Char(','), QLatin1Char('.'), value))
+        return false;
+    if (usNotation)
+        *usNotation = true;
+    return true;
+}
+
 void TFloatValue::SetValue(const QString &v)
 {
     Text = v;
     Decimals = -1;
-    const TFormatSettings &fs = LocalFormatSettings;
     double number = 0;
-    if (parseNumber(withoutChar(v, fs.ThousandSeparator), fs.DecimalSeparator, number)) {
+    bool us = false;
+    if (ReadNumber(v, number, &us)) {
         Value = number;
         FloatKind = fkReal;
-        Decimals = typedDecimals(Text, QString(fs.DecimalSeparator));
-        return;
-    }
-    if (parseNumber(withoutChar(v, QLatin1Char(',')), QLatin1Char('.'), number)) {
-        Value = number;
-        FloatKind = fkReal;
-        Decimals = typedDecimals(Text, QStringLiteral("."));
+        Decimals = typedDecimals(Text, us ? QStringLiteral(".") : QString(LocalFormatSettings.DecimalSeparator));
         return;
     }
     setNotNumber(*this, v);
@@ -369,7 +386,7 @@ void TFloatValue::USSetValue(const QString &v)
     Text = v;
     Decimals = typedDecimals(Text, QStringLiteral("."));
     double number = 0;
-    if (parseNumber(withoutChar(v, QLatin1Char(',')), QLatin1Char('.'), number)) {
+    if (parseNumber(v, QLatin1Char(','), QLatin1Char('.'), number)) {
         Value = number;
         FloatKind = fkReal;
         return;
@@ -382,7 +399,7 @@ void TFloatValue::SetAsText(const QString &v)
     Text = v;
     Decimals = typedDecimals(Text, QStringLiteral("."));
     double number = 0;
-    if (parseNumber(v, QLatin1Char('.'), number)) {
+    if (TryStrToFloatSep(v, number, QLatin1Char('.'))) {
         Value = number;
         FloatKind = fkReal;
         return;

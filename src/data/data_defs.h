@@ -166,6 +166,12 @@ struct TFloatValue {
     void SetValue(double v, TFloatKind kind);
     // Text typed by the user: the locale's notation first, then US notation.
     void SetValue(const QString &v);
+    // The number SetValue reads from text, without a cell made: the locale's
+    // notation with its thousands separators, else US notation with commas
+    // ("1,000.25" in either). usNotation, when given, tells which read it. The
+    // one reading of a typed or shown number: every road that turns a cell's text
+    // into a number reads it so.
+    static bool ReadNumber(QStringView text, double &value, bool *usNotation = nullptr);
     // Text in US notation (thousands separators allowed).
     void USSetValue(const QString &v);
     // Text in US notation, parsed as it stands: a "," makes it text.

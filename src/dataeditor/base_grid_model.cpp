@@ -1,6 +1,6 @@
 #include "dataeditor/base_grid_model.h"
 
-#include "foundation/dn_text.h"
+#include "dataeditor/cell_text.h"
 
 #include <algorithm>
 #include <numeric>
@@ -475,7 +475,7 @@ void TBaseGridModel::SortRows(const std::vector<TSortCol> &sortCols, int startRo
             const size_t at = size_t(i) * keyCount + k;
             if (key.IsNumeric) {
                 double value = 0;
-                if (!TryStrToFloatClean(cell, value, LocalFormatSettings))
+                if (!ReadCellNumber(cell, value))
                     value = key.IsAscending ? kNotNumberKey : -kNotNumberKey;
                 numbers[at] = value;
             } else if (cell.isEmpty()) {

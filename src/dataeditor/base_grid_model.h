@@ -158,7 +158,8 @@ public:
 
     // Sorts rows startRow..endRow in place by the keys in order; the first key on
     // which two rows differ decides, in its own direction. A numeric key reads the
-    // cell as a number of the user's locale; one that is not a number sorts last in
+    // cell as every road does (ReadCellNumber, cell_text.h: the user's locale with
+    // its thousands separators); one that is not a number sorts last in
     // either direction. A text key compares the upper-cased texts by character
     // code; an empty cell sorts first in either direction. Equal rows may come in
     // any order. Cells move, row heights stay with their index. With no fixed

@@ -141,7 +141,20 @@ bool ShortestCellText(QLatin1StringView text, double &number)
     return length > 0 && QStringView(shortest, length) == text;
 }
 
-double CellKey(const QString &text) { return StrToFloatDefLocal(text, MissingValue); }
+bool ReadCellNumber(QStringView text, double &value)
+{
+    if (TFloatValue::ReadNumber(text, value))
+        return true;
+    value = MissingValue;
+    return false;
+}
+
+double CellKey(const QString &text)
+{
+    double value = MissingValue;
+    ReadCellNumber(text, value);
+    return value;
+}
 
 QString DateCellText(double daySerial) { return DateTimeToStr(DaySerialToDateTime(daySerial), LocalFormatSettings); }
 

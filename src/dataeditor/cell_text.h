@@ -31,8 +31,12 @@ bool CellTextForm(QLatin1StringView text, double &number, quint8 &code);
 // where only the text made from CellNumber's cell can tell.
 bool ShortestCellText(QLatin1StringView text, double &number);
 
-// A key cell (a depth) as a number of the user's locale; MissingValue when it is
-// not one.
+// The number of a cell's text as CellNumber reads it (TFloatValue::ReadNumber:
+// the user's locale with its thousands separators, else US notation), as the
+// page's save, its sort and every tool read a cell: true, with the number; false,
+// value MissingValue, for any other text, the empty one included.
+bool ReadCellNumber(QStringView text, double &value);
+// A key cell (a depth) as ReadCellNumber reads it; MissingValue when it is not one.
 double CellKey(const QString &text);
 // A date cell: the user's date and time, the date alone at midnight.
 QString DateCellText(double daySerial);

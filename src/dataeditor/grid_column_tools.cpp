@@ -1,5 +1,6 @@
 #include "dataeditor/grid_column_tools.h"
 
+#include "dataeditor/cell_text.h"
 #include "dataeditor/grid_row_tools.h"
 #include "dataeditor/grid_tool_numbers.h"
 #include "foundation/dn_format.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace wm {
@@ -16,6 +18,13 @@ namespace {
 constexpr int FirstDataRow = TBaseGridModel::FixedRows;
 
 bool isMissing(double value) { return value <= MissingValue; }
+
+// The cell's number as every road reads it (ReadCellNumber); false, value
+// MissingValue, for a cell that holds none.
+bool cellNumber(const TBaseGridModel &grid, int col, int row, double &value)
+{
+    return ReadCellNumber(grid.CellRef(col, row), value);
+}
 
 // The result of one operation; false for a division by 0.
 bool apply(TMathOp op, double a, double b, double &result)
@@ -42,7 +51,7 @@ bool mathLoop(TBaseGridModel &grid, int input, int output, TMathOp op, int decim
     TBaseGridModel::TUpdate update(grid);
     for (int r = FirstDataRow; r < grid.RowCount(); ++r) {
         double a = 0, b = 0, result = 0;
-        const bool ok = ToolNumber(grid.CellRef(input, r), a) && second(r, b) && apply(op, a, b, result);
+        const bool ok = cellNumber(grid, input, r, a) && second(r, b) && apply(op, a, b, result);
         grid.SetCells(output, r, ok ? ToolNumberText(result, decimals) : QString());
         any = any || ok;
     }
@@ -79,7 +88,7 @@ QString ColumnMathQuestion(TMathOp op, const QString &operand, const QString &in
 bool ColumnMath(TBaseGridModel &grid, int input, int second, int output, TMathOp op, int decimals)
 {
     return mathLoop(grid, input, output, op, decimals,
-                    [&grid, second](int r, double &b) { return ToolNumber(grid.CellRef(second, r), b); });
+                    [&grid, second](int r, double &b) { return cellNumber(grid, second, r, b); });
 }
 
 bool ConstantMath(TBaseGridModel &grid, int input, double constant, int output, TMathOp op, int decimals)
@@ -104,7 +113,7 @@ void FilterValues(TBaseGridModel &grid, int column, const TFilterLimits &limits)
     TBaseGridModel::TUpdate update(grid);
     for (int r = FirstDataRow; r < grid.RowCount(); ++r) {
         double value = 0;
-        if (!ToolNumber(grid.CellRef(column, r), value))
+        if (!cellNumber(grid, column, r, value))
             continue;
         const bool below = limits.Low && value < limits.LowValue;
         if (below || (limits.High && value > limits.HighValue))
@@ -118,7 +127,7 @@ TColumnStatistics ColumnStatistics(const TBaseGridModel &grid, int column)
     std::vector<double> values;
     for (int r = FirstDataRow; r < grid.RowCount(); ++r) {
         double value = 0;
-        if (ToolNumber(grid.CellRef(column, r), value))
+        if (cellNumber(grid, column, r, value))
             values.push_back(value);
     }
     stats.Samples = int(values.size());
@@ -161,26 +170,47 @@ QStringList StatisticsLines(const QString &columnTitle, const TColumnStatistics 
 
 namespace {
 
-// The rows of a page read once: the key of each row with a depth and its values.
+// The rows of a page read once: the key of each row with a depth and its values,
+// each a number, NullReading or MissingValue.
 struct TStoredRows {
     std::vector<double> Keys;
     std::vector<std::vector<double>> Values; // by value column, then by row
 };
 
-// The result of interpolation at each target key for one column.
+// A row of the column's table without a value (the grid's empty row mark): no
+// number, yet a reading of its curve, which breaks there. A target whose
+// neighbours include one is a null too; text and a cell of no row of the table
+// (MissingValue) are skipped as before.
+constexpr double NullReading = std::numeric_limits<double>::quiet_NaN();
+bool isNull(double value) { return std::isnan(value); }
+
+double storedValue(const TBaseGridModel &grid, int col, int row)
+{
+    if (grid.CellIsEmptyRow(col, row))
+        return NullReading;
+    double value = MissingValue;
+    cellNumber(grid, col, row, value);
+    return value;
+}
+
+// The result of interpolation at each target key for one column. A target within
+// nearby of a row's key is that row's depth: the targets are counted in steps,
+// so they miss the keys read from the cells by rounding errors, and at the
+// page's own step every reading, null or not, must come out as it was.
 void interpolate(const std::vector<double> &k, const std::vector<double> &v, const std::vector<double> &targets,
-                 std::vector<double> &out)
+                 double nearby, std::vector<double> &out)
 {
     const int n = int(k.size());
-    // The nearest row at or above each row that holds a value (-1: none), so
-    // the walk back over a run of empty cells is one step, not one per cell:
-    // a column empty for long stretches stays linear.
+    // The nearest row at or above each row that holds a value or a null (-1:
+    // none), so the walk back over a run of empty cells is one step, not one per
+    // cell: a column empty for long stretches stays linear.
     std::vector<int> holding(static_cast<size_t>(n));
     for (int i = 0, found = -1; i < n; ++i) {
         if (!isMissing(v[size_t(i)]))
             found = i;
         holding[size_t(i)] = found;
     }
+    const auto at = [nearby](double a, double key) { return std::fabs(a - key) <= nearby; };
     int p = 0;
     double last = v[0];
     for (size_t t = 0; t < targets.size(); ++t) {
@@ -193,8 +223,12 @@ void interpolate(const std::vector<double> &k, const std::vector<double> &v, con
         while (q > 0 && (a > k[q] || isMissing(v[q])))
             q = isMissing(v[q]) ? std::max(holding[size_t(q)], 0) : q - 1;
         double result = MissingValue;
-        if (q == p || a == k[p]) {
+        if (q == p || at(a, k[p])) {
             result = isMissing(v[p]) ? last : v[p];
+        } else if (at(a, k[q]) && !isMissing(v[q])) {
+            result = v[q];
+        } else if (isNull(v[p]) || isNull(v[q])) {
+            result = NullReading;
         } else {
             const double dq = k[q] - a;
             const double dp = a - k[p];
@@ -209,6 +243,8 @@ void interpolate(const std::vector<double> &k, const std::vector<double> &v, con
     }
 }
 
+// The value of the row closest to each target, whatever it holds: a number, a
+// null, or nothing (a tie takes the deeper row).
 void closest(const std::vector<double> &k, const std::vector<double> &v, const std::vector<double> &targets,
              std::vector<double> &out)
 {
@@ -218,17 +254,10 @@ void closest(const std::vector<double> &k, const std::vector<double> &v, const s
         const double a = targets[t];
         while (p < n - 1 && a < k[p])
             ++p;
-        double result = MissingValue;
-        if (!isMissing(v[p])) {
-            int q = p;
-            while (q > 0 && a > k[q])
-                --q;
-            if (q == p || a == k[p])
-                result = v[p];
-            else
-                result = a - k[p] > k[q] - a ? v[q] : v[p];
-        }
-        out[t] = result;
+        int q = p;
+        while (q > 0 && a > k[q])
+            --q;
+        out[t] = v[size_t(a - k[p] > k[q] - a ? q : p)];
     }
 }
 
@@ -238,8 +267,8 @@ TResampleOptions ProposedResample(const TBaseGridModel &grid)
 {
     TResampleOptions options;
     double first = 0, second = 0;
-    options.Start = ToolNumber(grid.CellRef(0, 1), first) ? first : 0;
-    options.Interval = ToolNumber(grid.CellRef(0, 2), second) ? std::fabs(options.Start - second) : 1;
+    options.Start = cellNumber(grid, 0, 1, first) ? first : 0;
+    options.Interval = cellNumber(grid, 0, 2, second) ? std::fabs(options.Start - second) : 1;
     options.Decimals = 2;
     return options;
 }
@@ -260,10 +289,10 @@ bool ResampleData(TBaseGridModel &grid, bool intervalPage, const TResampleOption
     {
         double first = 0, next = 0;
         int r = 0;
-        while (r < rows && !ToolNumber(grid.CellRef(0, r), first))
+        while (r < rows && !cellNumber(grid, 0, r, first))
             ++r;
         for (++r; r < rows; ++r)
-            if (ToolNumber(grid.CellRef(0, r), next)) {
+            if (cellNumber(grid, 0, r, next)) {
                 if (next > first)
                     direction = -1;
                 break;
@@ -276,29 +305,32 @@ bool ResampleData(TBaseGridModel &grid, bool intervalPage, const TResampleOption
     double maxDepth = options.Start;
     for (int r = FirstDataRow; r < rows; ++r) {
         double depth = 0;
-        if (!ToolNumber(grid.CellRef(0, r), depth))
+        if (!cellNumber(grid, 0, r, depth))
             continue;
         const double key = depth * direction;
         stored.Keys.push_back(key);
         maxDepth = std::min(maxDepth, key);
         for (int c = 0; c < valueCols; ++c)
-            stored.Values[size_t(c)].push_back(ToolNumberOr(grid.CellRef(fixedCols + c, r)));
+            stored.Values[size_t(c)].push_back(storedValue(grid, fixedCols + c, r));
     }
     const int n = int(stored.Keys.size());
 
-    // The targets, counted before anything is made.
+    // The targets, counted before anything is made; one a rounding error beyond
+    // the last row is still that row's.
+    const double nearby = step * 1e-6;
     const double firstKey = options.Start * direction;
+    const double lastKey = maxDepth - nearby;
     qint64 targetCount = 0;
-    if (firstKey >= maxDepth) {
-        const double span = (firstKey - maxDepth) / step;
+    if (firstKey >= lastKey) {
+        const double span = (firstKey - lastKey) / step;
         if (!std::isfinite(span) || span >= double(MaxToolRows)) {
             refusal = TooManyRowsText(std::isfinite(span) && span < 9e18 ? qint64(span) + 1 : MaxToolRows + 1);
             return false;
         }
         targetCount = qint64(span) + 1;
-        while (firstKey - double(targetCount) * step >= maxDepth)
+        while (firstKey - double(targetCount) * step >= lastKey)
             ++targetCount;
-        while (targetCount > 0 && firstKey - double(targetCount - 1) * step < maxDepth)
+        while (targetCount > 0 && firstKey - double(targetCount - 1) * step < lastKey)
             --targetCount;
         if (targetCount > MaxToolRows) {
             refusal = TooManyRowsText(targetCount);
@@ -313,21 +345,22 @@ bool ResampleData(TBaseGridModel &grid, bool intervalPage, const TResampleOption
         std::max<qint64>(qint64(n) + 1, valueCols > 0 || targetCount > 0 ? targetCount + 1 : 0) + 1;
     TBaseGridModel::TUpdate update(grid);
     grid.SetRowCount(int(std::max<qint64>(newRows, rows)));
-    // The page's rows are laid out anew: a cell the new rows give no text is no
-    // row of anything, whatever the old row at its place held.
-    const auto write = [&grid](int c, int r, bool has, const auto &text) {
-        if (has)
-            grid.SetCells(c, r, text());
+    // The page's rows are laid out anew: a cell the new rows give no number or
+    // null is no row of anything, whatever the old row at its place held.
+    const auto write = [&grid, &options](int c, int r, double value) {
+        if (isNull(value))
+            grid.SetEmptyRowCell(c, r);
+        else if (value > MissingValue)
+            grid.SetCells(c, r, ToolNumberText(value, options.Decimals));
         else
             grid.ClearCell(c, r);
     };
     for (int r = FirstDataRow; r < grid.RowCount(); ++r) {
         const qint64 t = r - FirstDataRow;
-        write(0, r, t < targetCount, [&] { return ToolNumberText(targets[size_t(t)] * direction, options.Decimals); });
+        const bool target = t < targetCount;
+        write(0, r, target ? targets[size_t(t)] * direction : MissingValue);
         if (intervalPage && cols > 1)
-            write(1, r, t < targetCount, [&] {
-                return ToolNumberText((firstKey - double(t + 1) * step) * direction, options.Decimals);
-            });
+            write(1, r, target ? (firstKey - double(t + 1) * step) * direction : MissingValue);
     }
     std::vector<double> results(targets.size());
     for (int c = 0; c < valueCols; ++c) {
@@ -336,12 +369,11 @@ bool ResampleData(TBaseGridModel &grid, bool intervalPage, const TResampleOption
             if (options.Closest)
                 closest(stored.Keys, stored.Values[size_t(c)], targets, results);
             else
-                interpolate(stored.Keys, stored.Values[size_t(c)], targets, results);
+                interpolate(stored.Keys, stored.Values[size_t(c)], targets, nearby, results);
         }
         for (int r = FirstDataRow; r < grid.RowCount(); ++r) {
             const qint64 t = r - FirstDataRow;
-            const bool has = t < targetCount && results[size_t(t)] > MissingValue;
-            write(fixedCols + c, r, has, [&] { return ToolNumberText(results[size_t(t)], options.Decimals); });
+            write(fixedCols + c, r, t < targetCount ? results[size_t(t)] : MissingValue);
         }
     }
     grid.SetRowCount(int(newRows));
@@ -354,7 +386,7 @@ bool SmoothColumn(TBaseGridModel &grid, int input, int output, int halfWindow, i
     const int rows = grid.RowCount();
     std::vector<double> values(size_t(std::max(rows, 0)), MissingValue);
     for (int r = FirstDataRow; r < rows; ++r)
-        ToolNumber(grid.CellRef(input, r), values[size_t(r)]);
+        cellNumber(grid, input, r, values[size_t(r)]);
     QStringList out;
     bool any = false;
     for (int r = FirstDataRow; r < rows; ++r) {

@@ -1,9 +1,11 @@
 #pragma once
 // The column tools of the data editor's grids: column arithmetic, the value
 // filter, statistics, resampling at a regular step and smoothing. Each reads a
-// cell once as a number of the user's locale (a cell that is not one counts as
-// missing) and writes numbers with a fixed number of decimals; each works in one
-// pass over the rows inside one model update.
+// cell once as the page's save reads it (ReadCellNumber: the user's locale with
+// its thousands separators, "1,000.25" too; a cell that is no number, a null
+// included, counts as missing) and writes numbers with a fixed number of
+// decimals; none gives a null a number. Each works in one pass over the rows
+// inside one model update.
 #include "dataeditor/base_grid_model.h"
 
 #include <QString>
@@ -75,7 +77,11 @@ struct TResampleOptions {
 TResampleOptions ProposedResample(const TBaseGridModel &grid);
 // Rewrites the page at the regular step: column 0 (and on an interval page the
 // base column 1) with the new depths, every other column with its values at those
-// depths. Depths running up or down the page are both handled. False, with the
+// depths. A null (a row of the column's table without a value) stays one: a new
+// depth at a null, or between rows of which one is a null, is a null, and the
+// closest point takes the closest row whatever it holds; at the page's own step
+// every number and null comes out at its depth. Text is no number and is
+// bridged. Depths running up or down the page are both handled. False, with the
 // reason in refusal and the grid untouched, when the interval is not above 0 or
 // the step would make more than MaxToolRows rows.
 bool ResampleData(TBaseGridModel &grid, bool intervalPage, const TResampleOptions &options, QString &refusal);

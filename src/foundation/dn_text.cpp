@@ -223,7 +223,7 @@ bool TryStrToFloatFmt(const QString &text, double &value, const TFormatSettings 
     return parseFloat(text, settings.DecimalSeparator, value);
 }
 
-bool TryStrToFloatSep(const QString &text, double &value, QChar decimalSeparator)
+bool TryStrToFloatSep(QStringView text, double &value, QChar decimalSeparator)
 {
     return parseFloat(text, decimalSeparator, value);
 }

@@ -27,7 +27,7 @@ qint32 StrToIntDefClean(const QString &text, qint32 def);
 bool TryStrToFloatFmt(const QString &text, double &value, const TFormatSettings &settings);
 // The same with only the decimal separator given: what reading a long table of
 // numbers calls per cell, without making a whole set of format settings each time.
-bool TryStrToFloatSep(const QString &text, double &value, QChar decimalSeparator);
+bool TryStrToFloatSep(QStringView text, double &value, QChar decimalSeparator);
 // Whole numbers as stored texts have always been read: blanks, a sign, decimal or
 // hexadecimal after "$" or "0x" (hexadecimal spans all 32 bits, "$FFFFFFFF" is -1),
 // nothing after the digits.

@@ -4,6 +4,8 @@
 #include "grid_columns.h"
 #include "test_support.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 namespace wm {
@@ -105,14 +107,193 @@ TEST_F(GridColumnTools, StatisticsSkipTextAndTreatOneValueSoundly)
     EXPECT_EQ(ColumnStatistics(*none, 0).Samples, 0);
 }
 
-TEST(GridColumnToolsGerman, StatisticsUseTheUsersSeparator)
+TEST(GridColumnToolsGerman, StatisticsUseTheUsersSeparators)
 {
+    // "1.5" is 15 to a German page's save, its dot a thousands separator, and so
+    // to every tool.
     test::ScopedLocale de(QStringLiteral("de_DE"));
-    auto grid = GridOfColumns({{"G", "1,5", "2,5", "1.5"}});
+    auto grid = GridOfColumns({{"G", "1,5", "2,5", "1.5", "1.000,5", "x"}});
     const QStringList lines = StatisticsLines("G", ColumnStatistics(*grid, 0));
-    EXPECT_EQ(lines[1], QStringLiteral("Samples = 2"));
-    EXPECT_EQ(lines[4], QStringLiteral("Sum     = 4,0000"));
-    EXPECT_EQ(lines[6], QStringLiteral("Standard Deviation = 0,7071"));
+    EXPECT_EQ(lines[1], QStringLiteral("Samples = 4"));
+    EXPECT_EQ(lines[3], QStringLiteral("Maximum = 1000,5000"));
+    EXPECT_EQ(lines[4], QStringLiteral("Sum     = 1019,5000"));
+}
+
+// ---- Every tool on every kind of page ----
+
+// A point page, its cells as the grid shows them (a number of 1,000 and more
+// with decimals grouped, as a typed or loaded cell with decimals shows it; NULL
+// a null), and what each tool makes of its value column.
+struct TToolPage {
+    const char *Name;
+    QStringList Depths;
+    QStringList Values; // a depth every 1
+    TFilterLimits Filter;
+    QStringList Filtered;
+    QStringList Smoothed;   // into itself, a window of 3, 2 decimals
+    QStringList TimesOne;   // into itself, 2 decimals
+    QStringList SortedDown; // by the values
+    QStringList OwnDepths;  // resampled at the page's own step, 2 decimals
+    QStringList HalfInterpolated;
+    QStringList HalfClosest;
+    int Samples;
+    double Minimum;
+    double Maximum;
+};
+
+const QString N = test::NullCell;
+
+const TToolPage ToolPages[] = {
+    {"values below 1,000",
+     {"0", "1", "2", "3", "4"},
+     {"10", "20", "30", "40", "50"},
+     {true, 15, true, 35},
+     {N, "20", "30", N, N},
+     {"15.00", "20.00", "30.00", "40.00", "45.00"},
+     {"10.00", "20.00", "30.00", "40.00", "50.00"},
+     {"50", "40", "30", "20", "10"},
+     {"0.00", "1.00", "2.00", "3.00", "4.00"},
+     {"10.00", "15.00", "20.00", "25.00", "30.00", "35.00", "40.00", "45.00", "50.00"},
+     {"10.00", "20.00", "20.00", "30.00", "30.00", "40.00", "40.00", "50.00", "50.00"},
+     5, 10, 50},
+    {"values and depths of 1,000 and more with decimals",
+     {"1,000.5", "1,001.5", "1,002.5", "1,003.5", "1,004.5"},
+     {"999.5", "1,000.5", "1,500.5", "2,000", "2,500.5"},
+     {true, 1000, true, 1600},
+     {N, "1,000.5", "1,500.5", N, N},
+     {"1000.00", "1166.83", "1500.33", "2000.33", "2250.25"},
+     {"999.50", "1000.50", "1500.50", "2000.00", "2500.50"},
+     {"2,500.5", "2,000", "1,500.5", "1,000.5", "999.5"},
+     {"1000.50", "1001.50", "1002.50", "1003.50", "1004.50"},
+     {"999.50", "1000.00", "1000.50", "1250.50", "1500.50", "1750.25", "2000.00", "2250.25", "2500.50"},
+     {"999.50", "1000.50", "1000.50", "1500.50", "1500.50", "2000.00", "2000.00", "2500.50", "2500.50"},
+     5, 999.5, 2500.5},
+    {"negative values",
+     {"0", "1", "2", "3", "4"},
+     {"-10", "-1,000.5", "-20.5", "-1,500", "-30"},
+     {true, -1000, true, -15},
+     {N, N, "-20.5", N, "-30"},
+     {"-505.25", "-343.67", "-840.33", "-516.83", "-765.00"},
+     {"-10.00", "-1000.50", "-20.50", "-1500.00", "-30.00"},
+     {"-10", "-20.5", "-30", "-1,000.5", "-1,500"},
+     {"0.00", "1.00", "2.00", "3.00", "4.00"},
+     {"-10.00", "-505.25", "-1000.50", "-510.50", "-20.50", "-760.25", "-1500.00", "-765.00", "-30.00"},
+     {"-10.00", "-1000.50", "-1000.50", "-20.50", "-20.50", "-1500.00", "-1500.00", "-30.00", "-30.00"},
+     5, -1500, -10},
+    {"null runs at the start, in the middle and at the end",
+     {"0", "1", "2", "3", "4", "5", "6", "7", "8"},
+     {N, N, "10", "20", N, N, "50", "60", N},
+     {true, 15, true, 55},
+     {N, N, N, "20", N, N, "50", N, N},
+     {N, N, "15.00", "15.00", N, N, "55.00", "55.00", N},
+     {N, N, "10.00", "20.00", N, N, "50.00", "60.00", N},
+     {"60", "50", "20", "10", N, N, N, N, N},
+     {"0.00", "1.00", "2.00", "3.00", "4.00", "5.00", "6.00", "7.00", "8.00"},
+     {N, N, N, N, "10.00", "15.00", "20.00", N, N, N, N, N, "50.00", "55.00", "60.00", N, N},
+     {N, N, N, "10.00", "10.00", "20.00", "20.00", N, N, N, N, "50.00", "50.00", "60.00", "60.00", N, N},
+     4, 10, 60},
+};
+
+std::unique_ptr<TBaseGridModel> toolPage(const TToolPage &page)
+{
+    return GridOfColumns({QStringList{"Depth"} + page.Depths, QStringList{"Value"} + page.Values});
+}
+
+TEST_F(GridColumnTools, EveryToolReadsEveryNumberAndKeepsEveryNull)
+{
+    const auto readings = test::GridReadings;
+    for (const TToolPage &page : ToolPages) {
+        SCOPED_TRACE(page.Name);
+        auto grid = toolPage(page);
+        FilterValues(*grid, 1, page.Filter);
+        EXPECT_EQ(readings(*grid, 1), page.Filtered) << "filter";
+
+        grid = toolPage(page);
+        SmoothColumn(*grid, 1, 1, 1, 2);
+        EXPECT_EQ(readings(*grid, 1), page.Smoothed) << "smooth";
+
+        grid = toolPage(page);
+        ConstantMath(*grid, 1, 1, 1, moMultiply, 2);
+        EXPECT_EQ(readings(*grid, 1), page.TimesOne) << "constant math";
+        grid = toolPage(page);
+        ColumnMath(*grid, 1, 1, 1, moAdd, 2);
+        ConstantMath(*grid, 1, 2, 1, moDivide, 2);
+        EXPECT_EQ(readings(*grid, 1), page.TimesOne) << "column math";
+
+        grid = toolPage(page);
+        grid->SortRows({SortKey(1, false)}, 1, grid->RowCount() - 1, false);
+        EXPECT_EQ(readings(*grid, 1), page.SortedDown) << "sort";
+
+        grid = toolPage(page);
+        const TColumnStatistics stats = ColumnStatistics(*grid, 1);
+        EXPECT_EQ(stats.Samples, page.Samples) << "statistics";
+        EXPECT_EQ(stats.Minimum, page.Minimum) << "statistics";
+        EXPECT_EQ(stats.Maximum, page.Maximum) << "statistics";
+
+        // The depths the resample proposes, read as the cells show them, fill
+        // the depth column again and leave the values as they were.
+        const TResampleOptions own = ProposedResample(*grid);
+        EXPECT_EQ(own.Interval, 1) << "proposal";
+        QString refusal;
+        const double end = own.Start + double(page.Depths.size() - 1);
+        ASSERT_TRUE(FillColumn(*grid, 1, false, {own.Start, end, 1, 2}, refusal));
+        EXPECT_EQ(readings(*grid, 0), page.OwnDepths) << "fill";
+        EXPECT_EQ(readings(*grid, 1), page.Values) << "fill";
+
+        for (const bool closest : {false, true}) {
+            const char *method = closest ? "closest point" : "interpolation";
+            grid = toolPage(page);
+            ASSERT_TRUE(ResampleData(*grid, false, {own.Start, 1, 2, closest}, refusal));
+            EXPECT_EQ(readings(*grid, 0), page.OwnDepths + QStringList{""}) << method << " at the own step";
+            EXPECT_EQ(readings(*grid, 1), page.TimesOne + QStringList{""}) << method << " at the own step";
+
+            grid = toolPage(page);
+            ASSERT_TRUE(ResampleData(*grid, false, {own.Start, 0.5, 2, closest}, refusal));
+            EXPECT_EQ(readings(*grid, 1), (closest ? page.HalfClosest : page.HalfInterpolated) + QStringList{""})
+                << method << " at half the step";
+        }
+    }
+}
+
+TEST_F(GridColumnTools, ResampleAtThePagesOwnStepKeepsEveryReadingAndNull)
+{
+    // 11 curves at 0.1 m over 0-199.9 m, whose steps counted from the start miss
+    // the depths read from the cells by rounding errors; values past 1,000 shown
+    // grouped; the first curve all null, the others with null runs at the start,
+    // in the middle and at the end.
+    constexpr int Rows = 2000;
+    constexpr int Curves = 11;
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    std::vector<QStringList> columns(Curves + 1), expected(Curves + 1);
+    columns[0] << "Depth";
+    for (int i = 0; i < Rows; ++i) {
+        columns[0] << QString::number(i / 10.0, 'f', 1);
+        expected[0] << QString::number(i / 10.0, 'f', 2);
+    }
+    int nulls = 0;
+    for (int c = 1; c <= Curves; ++c) {
+        columns[size_t(c)] << QStringLiteral("C%1").arg(c);
+        for (int i = 0; i < Rows; ++i) {
+            const bool null =
+                c == 1 || i < 10 * c || (i % 400 >= 100 && i % 400 < 100 + 20 * c) || i >= Rows - 7 * c;
+            const double value = 900 + c * 50 + i * 0.25;
+            columns[size_t(c)] << (null ? N : us.toString(value, 'f', 2));
+            expected[size_t(c)] << (null ? N : QString::number(value, 'f', 2));
+            nulls += null;
+        }
+    }
+    ASSERT_TRUE(columns[5].contains(QStringLiteral("1,165.00")));
+    ASSERT_GT(nulls, 4000);
+    for (const bool closest : {false, true}) {
+        auto grid = GridOfColumns(columns);
+        const TResampleOptions own = ProposedResample(*grid);
+        EXPECT_EQ(own.Start, 0);
+        QString refusal;
+        ASSERT_TRUE(ResampleData(*grid, false, {own.Start, own.Interval, 2, closest}, refusal));
+        for (int c = 0; c <= Curves; ++c)
+            EXPECT_EQ(test::GridReadings(*grid, c), expected[size_t(c)] + QStringList{""})
+                << (closest ? "closest point, column " : "interpolation, column ") << c;
+    }
 }
 
 // ---- Resample ----

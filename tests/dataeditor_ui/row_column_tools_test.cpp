@@ -484,6 +484,24 @@ TEST_F(RowColumnCommands, FillAnIntervalPageFromTheCurrentRow)
     EXPECT_EQ(bases, (QStringList{"3", "6", "9", "12", "15"}));
 }
 
+TEST_F(RowColumnCommands, FillProposesTheHeadersDepthsWithTheirThousandsSeparators)
+{
+    test::ScopedLocale locale(QStringLiteral("en_US"));
+    TDataEditorFrm *page = openPage(3);
+    page->edtStart->setText(QStringLiteral("1,000.5"));
+    page->edtEnd->setText(QStringLiteral("1,200.25"));
+    ASSERT_TRUE(showPage(page, wrPoint));
+    QString start, end;
+    test::DriveNextModal([&](QWidget *dialog) {
+        start = test::SpinText(dialog, "edtStart");
+        end = test::SpinText(dialog, "edtEnd");
+        ClickControl(dialog, "CancelBtn");
+    });
+    cmdColsFillExecute(*page);
+    EXPECT_EQ(start, QStringLiteral("1000.5"));
+    EXPECT_EQ(end, QStringLiteral("1200.25"));
+}
+
 TEST_F(RowColumnCommands, ARefusedFillLeavesTheGrid)
 {
     test::ScopedScriptedMessages messages;

@@ -1,5 +1,6 @@
 #include "dataeditor/ui/base_grid.h"
 
+#include "dataeditor/cell_text.h"
 #include "dataeditor/ui/dataeditor_registration.h"
 #include "dataeditor/ui/grid_cell_delegate.h"
 #include "dataeditor/ui/raster_calibrator_hook.h"
@@ -571,8 +572,12 @@ void TBaseGrid::editPicture()
 
     TRasterCalibration calibration;
     calibration.FileName = picked.absoluteFilePath();
-    calibration.Top = StrToFloatDefLocal(fModel->Cells(0, row), 0);
-    calibration.Base = StrToFloatDefLocal(fModel->Cells(1, row), 0);
+    const auto depth = [this, row](int col) {
+        double value = 0;
+        return ReadCellNumber(fModel->CellRef(col, row), value) ? value : 0.0;
+    };
+    calibration.Top = depth(0);
+    calibration.Base = depth(1);
     calibration.HeaderPixels = StrToIntDefClean(fModel->Cells(2, row), 0);
     calibration.FooterPixels = StrToIntDefClean(fModel->Cells(3, row), 0);
     if (RunRasterCalibrator(calibration) && fModel->ColCount() >= 4) {

@@ -1,7 +1,7 @@
 #include "dataeditor/ui/data_editor_row_commands.h"
 
+#include "dataeditor/cell_text.h"
 #include "dataeditor/data_listing.h"
-#include "dataeditor/grid_tool_numbers.h"
 #include "dataeditor/ui/base_grid.h"
 #include "dataeditor/ui/column_tool_dialogs.h"
 #include "dataeditor/ui/data_editor_frm.h"
@@ -176,8 +176,8 @@ void cmdColsFillExecute(TDataEditorFrm &editor)
         return;
     TFillSeries series;
     double start = 0, end = 0;
-    const bool readable = editor.edtStart && editor.edtEnd && ToolNumber(editor.edtStart->text(), start)
-                          && ToolNumber(editor.edtEnd->text(), end);
+    const bool readable = editor.edtStart && editor.edtEnd && ReadCellNumber(editor.edtStart->text(), start)
+                          && ReadCellNumber(editor.edtEnd->text(), end);
     series.Start = readable ? start : 0;
     series.End = readable ? end : 100;
     const bool depth = depthOnly(kind);
