@@ -44,8 +44,10 @@ public:
     static constexpr int FixedRows = 1;
     // AutoColAdd stops at this many columns.
     static constexpr int MaxAutoColumns = 200;
-    // The most cells one grid holds; a larger size is refused with an error.
-    static constexpr qint64 MaxCells = 32 * 1024 * 1024;
+    // The most cells one grid holds (their handles alone 8 GB); a larger size
+    // is refused with an error. A page of a LAS file of 2 GB, whose every
+    // reading is a character and a blank, stays within it.
+    static constexpr qint64 MaxCells = qint64(1) << 30;
     // The role that gives a cell's column type (TColType as int).
     static constexpr int ColTypeRole = Qt::UserRole + 1;
 
