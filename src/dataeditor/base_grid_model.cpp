@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <unordered_map>
 #include <utility>
 
 namespace wm {
@@ -57,6 +58,9 @@ void TBaseGridModel::resizeRows(int value, bool marks)
             beginInsertRows(QModelIndex(), old - FixedRows, value - FixedRows - 1);
         if (size_t(value) > fRowSlots.capacity())
             fRowSlots.reserve(std::max(size_t(value), fRowSlots.capacity() + fRowSlots.capacity() / 2));
+        const size_t wanted = size_t(fSlotCount) + size_t(value - old);
+        if (wanted > fSlotIds.capacity())
+            fSlotIds.reserve(std::max(wanted, fSlotIds.capacity() + fSlotIds.capacity() / 2));
         while (int(fRowSlots.size()) < value)
             fRowSlots.push_back(takeSlot());
         fRowCount = value;
@@ -175,14 +179,27 @@ void TBaseGridModel::storeAt(int col, qint32 slot, QStringView value, bool empty
     handle = value.isEmpty() ? empty : fTexts.Store(value);
 }
 
+quint32 TBaseGridModel::nextRowId()
+{
+    // Four thousand million rows made in one grid before a number comes round
+    // again; 0 is no row.
+    if (fNextRowId == 0)
+        fNextRowId = 1;
+    return fNextRowId++;
+}
+
 qint32 TBaseGridModel::takeSlot()
 {
+    qint32 slot = 0;
     if (!fFreeSlots.empty()) {
-        const qint32 slot = fFreeSlots.back();
+        slot = fFreeSlots.back();
         fFreeSlots.pop_back();
-        return slot;
+    } else {
+        slot = fSlotCount++;
+        fSlotIds.push_back(0);
     }
-    return fSlotCount++;
+    fSlotIds[size_t(slot)] = nextRowId();
+    return slot;
 }
 
 void TBaseGridModel::releaseSlot(qint32 slot)
@@ -214,6 +231,10 @@ void TBaseGridModel::packSlots()
         }
         column = std::move(packed);
     }
+    std::vector<quint32> ids(fRowSlots.size());
+    for (size_t r = 0; r < fRowSlots.size(); ++r)
+        ids[r] = fSlotIds[size_t(fRowSlots[r])];
+    fSlotIds = std::move(ids);
     std::iota(fRowSlots.begin(), fRowSlots.end(), 0);
     fFreeSlots = std::vector<qint32>();
     fSlotCount = qint32(fRowSlots.size());
@@ -323,6 +344,8 @@ void TBaseGridModel::MoveRowCells(int from, int to)
             changed.push_back(c);
     }
     std::swap(fRowSlots[size_t(from)], fRowSlots[size_t(to)]);
+    // The row the target was is gone; the row left empty is a new one.
+    fSlotIds[size_t(toSlot)] = nextRowId();
     for (const int c : changed) {
         cellChanged(c, to);
         cellChanged(c, from);
@@ -441,6 +464,70 @@ void TBaseGridModel::DeleteRow(int row)
     else if (signalling())
         endRemoveRows();
     sizeChanged(true);
+}
+
+void TBaseGridModel::DeleteRows(std::vector<int> rows)
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.empty())
+        return;
+    if (rows.front() < 0 || rows.back() >= fRowCount || int(rows.size()) >= fRowCount)
+        indexError();
+    TUpdate update(*this);
+    int kept = 0;
+    size_t next = 0;
+    for (int r = 0; r < fRowCount; ++r) {
+        if (next < rows.size() && rows[next] == r) {
+            releaseSlot(fRowSlots[size_t(r)]);
+            ++next;
+            continue;
+        }
+        fRowSlots[size_t(kept++)] = fRowSlots[size_t(r)];
+    }
+    fRowSlots.resize(size_t(kept));
+    fRowCount = kept;
+    std::map<int, int> heights;
+    for (const auto &[r, h] : fRowHeights) {
+        const auto below = std::lower_bound(rows.begin(), rows.end(), r);
+        if (below == rows.end() || *below != r)
+            heights.emplace(r - int(below - rows.begin()), h);
+    }
+    fRowHeights = std::move(heights);
+    packSlots();
+    sizeChanged(true);
+}
+
+std::vector<int> TBaseGridModel::RowsOfIds(const std::vector<quint32> &ids, int hint) const
+{
+    std::vector<int> rows(ids.size(), -1);
+    bool inPlace = hint >= 0 && qint64(hint) + qint64(ids.size()) <= fRowCount;
+    for (size_t i = 0; inPlace && i < ids.size(); ++i)
+        inPlace = RowId(hint + int(i)) == ids[i];
+    if (inPlace) {
+        std::iota(rows.begin(), rows.end(), hint);
+        return rows;
+    }
+    std::unordered_map<quint32, size_t> wanted;
+    wanted.reserve(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] != 0)
+            wanted.emplace(ids[i], i);
+    }
+    for (int r = 0; r < fRowCount && !wanted.empty(); ++r) {
+        const auto found = wanted.find(RowId(r));
+        if (found != wanted.end()) {
+            rows[found->second] = r;
+            wanted.erase(found);
+        }
+    }
+    return rows;
+}
+
+void TBaseGridModel::RenewRowIds(int row)
+{
+    for (int r = std::max(row, 0); r < fRowCount; ++r)
+        fSlotIds[size_t(fRowSlots[size_t(r)])] = nextRowId();
 }
 
 void TBaseGridModel::SortRows(const std::vector<TSortCol> &sortCols, int startRow, int endRow, bool inclFixedCols)

@@ -44,8 +44,10 @@ public:
     static constexpr int FixedRows = 1;
     // AutoColAdd stops at this many columns.
     static constexpr int MaxAutoColumns = 200;
-    // The most cells one grid holds; a larger size is refused with an error.
-    static constexpr qint64 MaxCells = 32 * 1024 * 1024;
+    // The most cells one grid holds (their handles alone 8 GB); a larger size
+    // is refused with an error. A page of a LAS file of 2 GB, whose every
+    // reading is a character and a blank, stays within it.
+    static constexpr qint64 MaxCells = qint64(1) << 30;
     // The role that gives a cell's column type (TColType as int).
     static constexpr int ColTypeRole = Qt::UserRole + 1;
 
@@ -155,6 +157,29 @@ public:
     // EInvalidGridOperation outside the grid or for the last remaining one.
     void DeleteColumn(int col);
     void DeleteRow(int row);
+
+    // Deletes the rows given (each once, in any order) in one pass inside one
+    // update; the rows below move up, row heights with them. Throws
+    // EInvalidGridOperation for a row outside the grid or when no row would stay.
+    void DeleteRows(std::vector<int> rows);
+
+    // ---- Row identity ----
+    // The number that names a row for as long as it is that row, wherever
+    // inserts, deletes and sorts move it; 0 outside the grid. A row made new (one
+    // added, one a move left empty, one laid out anew by RenewRowIds) takes a
+    // number not given before, so what names a row by it (an undo entry) finds
+    // that row or none, never another. Four bytes a row.
+    quint32 RowId(int row) const
+    {
+        return row >= 0 && row < fRowCount ? fSlotIds[size_t(fRowSlots[size_t(row)])] : 0;
+    }
+    // Where each row named is now, -1 for one no longer in the grid. The rows
+    // from hint on are tried first, where they usually still are; otherwise
+    // one pass over the rows.
+    std::vector<int> RowsOfIds(const std::vector<quint32> &ids, int hint) const;
+    // The rows from row on are laid out anew (a resample): each is a new row,
+    // and nothing that named the rows before names them.
+    void RenewRowIds(int row);
 
     // Sorts rows startRow..endRow in place by the keys in order; the first key on
     // which two rows differ decides, in its own direction. A numeric key reads the
@@ -290,8 +315,10 @@ private:
     // empty row's mark with emptyRow or over a text, and keeps a blank cell blank.
     void storeAt(int col, qint32 slot, QStringView value, bool emptyRow = false);
     static bool isEmptyText(TCellText handle) { return handle == 0 || handle == EmptyMarkText; }
-    // A slot for a new row: one let go before, or a new one; empty in every column.
+    // A slot for a new row: one let go before, or a new one; empty in every
+    // column, with a new row number.
     qint32 takeSlot();
+    quint32 nextRowId();
     // The row's cells let go and the slot kept for a later row.
     void releaseSlot(qint32 slot);
     // Renumbers the slots in row order when most of them are unused.
@@ -314,6 +341,9 @@ private:
     std::vector<qint32> fRowSlots;                 // by row
     std::vector<qint32> fFreeSlots;
     qint32 fSlotCount = 0;
+    // The number of the row at each slot (RowId), and the next to give.
+    std::vector<quint32> fSlotIds;
+    quint32 fNextRowId = 1;
     // The row numbers a rebuild made last, kept for the next one while an update lasts.
     std::vector<qint32> fSpareSlots;
     TGridTextPool fTexts;

@@ -10,7 +10,9 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
+#include <numeric>
 
 namespace wm {
 
@@ -115,13 +117,18 @@ void TGridBuffer::fillFromGrid(TGridObject &object, const TGridRect &block) cons
     object.BufferCol = std::max(block.Width(), 0);
     object.Cells.clear();
     object.EmptyRowCells.clear();
+    object.Rows.clear();
+    object.InsertedRows = false;
     object.Cells.reserve(size_t(object.BufferRow) * size_t(object.BufferCol));
-    for (int r = block.Top; r <= block.Bottom; ++r)
+    object.Rows.reserve(size_t(object.BufferRow));
+    for (int r = block.Top; r <= block.Bottom; ++r) {
+        object.Rows.push_back(fGrid.RowId(r));
         for (int c = block.Left; c <= block.Right; ++c) {
             if (fGrid.CellIsEmptyRow(c, r))
                 object.EmptyRowCells.push_back(qint32(object.Cells.size()));
             object.Cells.push_back(fGrid.Cells(c, r));
         }
+    }
 }
 
 void TGridBuffer::GetClipboardSize()
@@ -192,20 +199,41 @@ void TGridBuffer::writeCells(const TGridObject &object, TGridRect &selection, bo
     const int left = useNewLocation ? selection.Left : object.Selection.Left;
     const int top = useNewLocation ? selection.Top : object.Selection.Top;
     TBaseGridModel::TUpdate update(fGrid);
+    // The rows to write: from the top on at a new place; else the rows the
+    // block was taken from, wherever they are now (a row deleted since gets
+    // nothing, and no row that took its place does).
+    std::vector<int> rows;
+    if (!useNewLocation && object.Rows.size() == size_t(object.BufferRow)) {
+        rows = fGrid.RowsOfIds(object.Rows, top);
+    } else {
+        rows.resize(size_t(std::max(object.BufferRow, 0)));
+        std::iota(rows.begin(), rows.end(), top);
+    }
     // Each cell as it was: a cell that held nothing is blank again, not a row
     // without a value.
+    int first = INT_MAX, last = -1;
     for (int r = 0; r < object.BufferRow; ++r) {
+        const int row = rows[size_t(r)];
+        if (row < 0)
+            continue;
+        first = std::min(first, row);
+        last = std::max(last, row);
         for (int c = 0; c < object.BufferCol; ++c) {
-            ensureCell(left + c, top + r, 100);
+            ensureCell(left + c, row, 100);
             const QString &text = object.Cells[size_t(r) * size_t(object.BufferCol) + size_t(c)];
             if (text.isEmpty())
-                fGrid.ClearCell(left + c, top + r);
+                fGrid.ClearCell(left + c, row);
             else
-                fGrid.SetCells(left + c, top + r, text);
+                fGrid.SetCells(left + c, row, text);
         }
     }
-    for (const qint32 at : object.EmptyRowCells)
-        fGrid.SetEmptyRowCell(left + at % object.BufferCol, top + at / object.BufferCol);
+    for (const qint32 at : object.EmptyRowCells) {
+        const int row = rows[size_t(at / object.BufferCol)];
+        if (row >= 0)
+            fGrid.SetEmptyRowCell(left + at % object.BufferCol, row);
+    }
+    if (last >= 0)
+        selection = {left, first, left + std::max(object.BufferCol, 1) - 1, last};
 }
 
 void TGridBuffer::writeText(const QString &text, TGridRect &selection, bool useNewLocation, int rowStep,
@@ -330,14 +358,17 @@ void TGridBuffer::Delete(const TGridRect &selection)
 int TGridBuffer::InsertRows(int start, int count, const TGridRect &selection)
 {
     TBaseGridModel::TUpdate update(fGrid);
-    TGridObject entry;
-    entry.Source = QStringLiteral("Insert Rows");
-    entry.Selection = {0, std::max(start, TBaseGridModel::FixedRows), 0, std::max(start, TBaseGridModel::FixedRows)};
-    entry.InsertedRows = std::max(count, 0);
-    entry.Counter = qint32(GridStack.size()) + 1;
     start = wm::InsertRows(fGrid, start, count);
-    if (count > 0)
+    if (count > 0) {
+        TGridObject entry;
+        entry.Source = QStringLiteral("Insert Rows");
+        entry.Selection = {0, start, 0, start};
+        entry.InsertedRows = true;
+        for (int r = start; r < start + count && r < fGrid.RowCount(); ++r)
+            entry.Rows.push_back(fGrid.RowId(r));
+        entry.Counter = qint32(GridStack.size()) + 1;
         GridStack.push_back(std::move(entry));
+    }
     // The buffer is a snapshot again, so typing next pushes cells, not the rows.
     Snapshot(selection);
     return start;
@@ -348,14 +379,18 @@ void TGridBuffer::Undo(TGridRect &selection)
     TBaseGridModel::TUpdate update(fGrid);
     for (int pass = 0; pass < 2; ++pass) {
         PopToBuffer();
-        if (GridObj.InsertedRows > 0) {
-            const int top = GridObj.Selection.Top;
-            RemoveInsertedRows(fGrid, top, GridObj.InsertedRows);
+        if (GridObj.InsertedRows) {
+            // The rows the insert made, wherever a sort or an insert above moved
+            // them and whatever was typed into them; none a delete or a
+            // resample took away since, and no other row.
+            std::vector<int> rows = fGrid.RowsOfIds(GridObj.Rows, GridObj.Selection.Top);
+            rows.erase(std::remove(rows.begin(), rows.end(), -1), rows.end());
+            const int top = rows.empty() ? GridObj.Selection.Top : *std::min_element(rows.begin(), rows.end());
+            fGrid.DeleteRows(std::move(rows));
             // What an Undo with an empty stack writes back is this snapshot, not
             // the rows again.
-            const int row = std::min(top, fGrid.RowCount() - 1);
+            const int row = std::max(std::min(top, fGrid.RowCount() - 1), 0);
             selection = {0, row, 0, row};
-            GridObj.InsertedRows = 0;
             fillFromGrid(GridObj, selection);
             break;
         }
@@ -381,7 +416,10 @@ void TGridBuffer::ShiftDeleteUp()
 
 void TGridBuffer::EscapeUp()
 {
-    PopToBuffer();
+    // A second Escape takes back the entry before, unless that is a row insert:
+    // the buffer stays a snapshot of cells, and the insert stays undoable.
+    if (GridStack.empty() || !GridStack.back().InsertedRows)
+        PopToBuffer();
     fGrid.SetModified(false);
 }
 

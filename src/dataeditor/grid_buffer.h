@@ -58,9 +58,13 @@ public:
     // The places in Cells of the cells that were a curve's row without a
     // value: an empty text alone would give the row back as no row at all.
     std::vector<qint32> EmptyRowCells;
-    // The rows the operation inserted before Selection.Top's row; Undo takes
-    // them out again instead of writing cells.
-    qint32 InsertedRows = 0;
+    // The block's rows by what they are (TBaseGridModel::RowId), top to
+    // bottom: Undo writes each row's cells back into that row wherever inserts,
+    // deletes and sorts have moved it, and into no row that took its place.
+    std::vector<quint32> Rows;
+    // The operation inserted the rows Rows names; Undo takes those rows out
+    // again, wherever they are, instead of writing cells.
+    bool InsertedRows = false;
 
     // LastKb takes Kb, then Kb takes the key.
     void SaveKey(quint16 key)
@@ -148,7 +152,8 @@ public:
     // go to the clipboard and the stack.
     void ShiftDeleteUp();
     // Escape while typing: the entry pushed when typing began comes back into the
-    // buffer, nothing written; the grid is no longer modified.
+    // buffer, nothing written; the grid is no longer modified. A row insert is
+    // no typing: its entry stays on the stack for Undo.
     void EscapeUp();
     // An arrow key or a mouse-up: a new snapshot.
     void Snapshot(const TGridRect &selection);
@@ -161,6 +166,8 @@ private:
     void fillFromGrid(TGridObject &object, const TGridRect &block) const;
     // Grows the grid to hold the cell, rowStep rows at a time.
     void ensureCell(int col, int row, int rowStep);
+    // Writes the object's cells at the selection's top-left (useNewLocation) or
+    // back into the rows it names; the selection becomes the rows written.
     void writeCells(const TGridObject &object, TGridRect &selection, bool useNewLocation);
     void writeText(const QString &text, TGridRect &selection, bool useNewLocation, int rowStep, int minWidth,
                    bool escape);

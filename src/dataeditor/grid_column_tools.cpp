@@ -377,6 +377,9 @@ bool ResampleData(TBaseGridModel &grid, bool intervalPage, const TResampleOption
         }
     }
     grid.SetRowCount(int(newRows));
+    // The rows are new ones: an undo of an insert or a typing before takes out
+    // or writes into none of them.
+    grid.RenewRowIds(FirstDataRow);
     return true;
 }
 

@@ -48,18 +48,6 @@ int InsertRows(TBaseGridModel &grid, int start, int count)
     return start;
 }
 
-void RemoveInsertedRows(TBaseGridModel &grid, int start, int count)
-{
-    const int rows = grid.RowCount();
-    count = std::min(count, rows - start);
-    if (start < FirstDataRow || count <= 0)
-        return;
-    TBaseGridModel::TUpdate update(grid);
-    for (int r = start; r + count < rows; ++r)
-        grid.MoveRowCells(r + count, r);
-    grid.SetRowCount(rows - count);
-}
-
 int DeleteRows(TBaseGridModel &grid, int start, int count)
 {
     if (start < FirstDataRow) {

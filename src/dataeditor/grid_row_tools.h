@@ -26,9 +26,6 @@ void AppendRows(TBaseGridModel &grid, int count);
 // count empty rows before row start (raised to the first data row); the rows
 // from start on move down. Returns the start used.
 int InsertRows(TBaseGridModel &grid, int start, int count);
-// Takes out count rows from start that InsertRows put in, whatever was written
-// into them since: the rows below move up and the row count is what it was.
-void RemoveInsertedRows(TBaseGridModel &grid, int start, int count);
 // Deletes count rows from start (a start above the first data row shortens the
 // count by the difference); the rows below move up and one empty row is left at
 // the bottom. Returns the row to make current: the row above the deleted ones,

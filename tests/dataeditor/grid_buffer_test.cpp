@@ -1,5 +1,7 @@
 #include "dataeditor/base_grid_model.h"
 #include "dataeditor/grid_buffer.h"
+#include "dataeditor/grid_column_tools.h"
+#include "dataeditor/grid_row_tools.h"
 #include "test_support.h"
 
 #include <QSignalSpy>
@@ -308,6 +310,46 @@ TEST_F(GridBufferTest, ABlockPasteIsOneModelResetAndGrowsTheRows)
     EXPECT_EQ(changes.count(), 0);
     EXPECT_EQ(resets.count(), 1);
     EXPECT_EQ(buffer.SelectAll(), (TGridRect{0, 1, grid.ColCount() - 1, grid.RowCount() - 1}));
+}
+
+// A row named by an undo entry is found by what it is, whatever the row tools
+// did to the page since: thousands of rows deleted above it (the grid then
+// packs its rows anew), or the page resampled (every row a new one, so the
+// Undo of an insert before it takes out none of them).
+TEST(GridBufferRows, AnEntryFindsItsOwnRowAfterTheRowToolsOrNone)
+{
+    TBaseGridModel grid;
+    TGridBuffer buffer{grid};
+    grid.SetColCount(2);
+    grid.SetRowCount(3001);
+    for (int r = 1; r < grid.RowCount(); ++r) {
+        grid.SetCells(0, r, QString::number(r));
+        grid.SetCells(1, r, QStringLiteral("v%1").arg(r));
+    }
+    buffer.Snapshot({1, 2900, 1, 2900});
+    buffer.TypingKeyUp('7');
+    grid.SetCells(1, 2900, "77");
+    DeleteRows(grid, 1, 2500);
+    ASSERT_EQ(grid.Cells(1, 400), "77");
+    TGridRect selection{0, 1, 0, 1};
+    buffer.Undo(selection);
+    EXPECT_EQ(grid.Cells(1, 400), "v2900");
+    EXPECT_EQ(selection, (TGridRect{1, 400, 1, 400}));
+    EXPECT_EQ(grid.Cells(1, 399), "v2899");
+    EXPECT_EQ(grid.Cells(1, 401), "v2901");
+
+    buffer.InsertRows(3, 2, {0, 3, 0, 3});
+    TResampleOptions every;
+    every.Start = 2501;
+    every.Interval = 1;
+    every.Decimals = 0;
+    QString refusal;
+    ASSERT_TRUE(ResampleData(grid, false, every, refusal)) << refusal.toStdString();
+    const int rows = grid.RowCount();
+    const QString third = grid.Cells(0, 3);
+    buffer.Undo(selection);
+    EXPECT_EQ(grid.RowCount(), rows);
+    EXPECT_EQ(grid.Cells(0, 3), third);
 }
 
 } // namespace

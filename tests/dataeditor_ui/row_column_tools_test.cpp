@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -322,14 +324,22 @@ protected:
     // A page with one point table of rows depth i, value "v<i>", and one interval table.
     TDataEditorFrm *openPage(int rows)
     {
+        QStringList values;
+        for (int i = 1; i <= rows; ++i)
+            values << QStringLiteral("v%1").arg(i);
+        return openPage(values);
+    }
+    // The same with the point table's values given, at depths 1, 2, ...
+    TDataEditorFrm *openPage(const QStringList &values)
+    {
         auto *page = static_cast<TDataEditorFrm *>(window->CreatePage(TPage::pEditor, false));
         auto data = std::make_unique<TWRDataModule>();
         data->Name = QStringLiteral("BH");
         auto *points = data->AddNewList(QStringLiteral("Gamma"), QStringLiteral("Logs"), wrPoint);
-        for (int i = 1; i <= rows; ++i) {
+        for (int i = 1; i <= values.size(); ++i) {
             auto row = std::make_unique<TPointData>();
             row->Depth.SetValue(QString::number(i));
-            row->Value.SetValue(QStringLiteral("v%1").arg(i));
+            row->Value.SetValue(values.at(i - 1));
             points->AddData(std::move(row));
         }
         data->AddNewList(QStringLiteral("Moisture"), QStringLiteral("Lab"), wrInterval);
@@ -457,6 +467,206 @@ TEST_F(RowColumnCommands, UndoTakesInsertedRowsOutAgain)
         page->miEditUndoClick();
     EXPECT_EQ(cells(), before);
 }
+
+// ---- Undo after the row tools, through the page's own commands and keys ----
+
+// The readings of the Undo roads: GR at depths 1 to 6.
+const QStringList kReadings{"10", "500", "12", "13", "999", "14"};
+
+using TRowTexts = std::vector<std::string>;
+
+TRowTexts slice(const TRowTexts &rows, size_t from, size_t count)
+{
+    return TRowTexts(rows.begin() + qsizetype(std::min(from, rows.size())),
+                     rows.begin() + qsizetype(std::min(from + count, rows.size())));
+}
+
+// Edit > Undo, or Ctrl+Z in the grid or with the focus on the page's tabs.
+enum class TUndoBy { EditMenu, CtrlZ, CtrlZOnTheTabs };
+
+class UndoAfterRowTools : public RowColumnCommands, public ::testing::WithParamInterface<TUndoBy> {
+protected:
+    static std::string rowText(const TBaseGridModel &model, int r)
+    {
+        return (model.Cells(0, r) + QLatin1Char('|') + model.Cells(1, r)).toStdString();
+    }
+    // The page's rows as "depth|value", blank rows included.
+    static TRowTexts rowsOf(const TBaseGridModel &model)
+    {
+        TRowTexts rows;
+        for (int r = 1; r < model.RowCount(); ++r)
+            rows.push_back(rowText(model, r));
+        return rows;
+    }
+    // The readings the page shows, in its order: every row holding a value.
+    static TRowTexts readingsOf(const TBaseGridModel &model)
+    {
+        TRowTexts rows;
+        for (int r = 1; r < model.RowCount(); ++r)
+            if (!model.CellIsEmpty(1, r))
+                rows.push_back(rowText(model, r));
+        return rows;
+    }
+    static TRowTexts original()
+    {
+        TRowTexts rows;
+        for (int i = 0; i < kReadings.size(); ++i)
+            rows.push_back(std::to_string(i + 1) + '|' + kReadings.at(i).toStdString());
+        return rows;
+    }
+    TBaseGrid *openReadings(TDataEditorFrm *&page)
+    {
+        page = openPage(kReadings);
+        TBaseGrid *grid = showPage(page, wrPoint);
+        if (grid)
+            userBack(grid);
+        return grid;
+    }
+    // The user back in the window after a dialog, the focus in the grid.
+    void userBack(TBaseGrid *grid)
+    {
+        QApplication::setActiveWindow(window.get());
+        grid->setFocus();
+        QApplication::processEvents();
+    }
+    // A row command whose dialog proposes the selected rows, answered OK.
+    void rowCommand(TBaseGrid *grid, int top, int bottom, const std::function<void()> &command)
+    {
+        selectRows(grid, top, bottom);
+        ASSERT_EQ(proposedBy(command), std::make_pair(top, bottom - top + 1));
+        userBack(grid);
+    }
+    // A click on the cell (the page takes its snapshot at the release), the
+    // keys typed into its editor, and Return or nothing after them.
+    static void typeInto(TBaseGrid *grid, int col, int row, const QString &text, bool commit = true)
+    {
+        const QPoint at = grid->visualRect(grid->Model().index(row - 1, col)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        for (const QChar c : text)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        if (commit)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    static void undo(TDataEditorFrm *page)
+    {
+        if (GetParam() == TUndoBy::EditMenu) {
+            page->EditAction(TGridEditKind::Undo)->trigger();
+        } else {
+            if (GetParam() == TUndoBy::CtrlZOnTheTabs)
+                page->pcEdit->tabBar()->setFocus();
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_TRUE(focus);
+            QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+        }
+        QApplication::processEvents();
+    }
+    // The point table's rows the page's save makes, "depth|value".
+    static TRowTexts saved(TDataEditorFrm *page)
+    {
+        page->SaveEditor();
+        TRowTexts rows;
+        const TWRDataModule &set = *page->DataSet();
+        for (int t = 0; t < set.Count(); ++t)
+            if (set.NameAt(t) == QLatin1String("Gamma"))
+                set.ReadTable(t, [&](TBaseDataList &table) {
+                    table.ForEachRow([&](const TBaseData &row) {
+                        if (const auto *point = dynamic_cast<const TPointData *>(&row))
+                            rows.push_back(point->Depth.AsText().toStdString() + '|' +
+                                           point->Value.AsText().toStdString());
+                    });
+                });
+        return rows;
+    }
+};
+
+// Rows inserted, then rows above them deleted: the Undo takes out the rows it
+// inserted, not the readings that came to stand where they were.
+TEST_P(UndoAfterRowTools, AnInsertUndoneAfterADeleteAboveTakesOutItsOwnRows)
+{
+    TDataEditorFrm *page = nullptr;
+    TBaseGrid *grid = openReadings(page);
+    ASSERT_TRUE(grid);
+    TBaseGridModel &model = grid->Model();
+    rowCommand(grid, 4, 5, [&] { cmdRowsInsertExecute(*page); });
+    rowCommand(grid, 1, 2, [&] { cmdRowsDeleteExecute(*page); });
+    ASSERT_EQ(slice(rowsOf(model), 0, 3), (TRowTexts{"3|12", "|", "|"}));
+    undo(page);
+    EXPECT_EQ(slice(rowsOf(model), 0, 4), (TRowTexts{"3|12", "4|13", "5|999", "6|14"}));
+    EXPECT_EQ(readingsOf(model), slice(original(), 2, 4));
+    EXPECT_EQ(saved(page), slice(original(), 2, 4));
+}
+
+// A row inserted and typed into, the page sorted: each Undo gives back the
+// cells it took in that row, wherever the sort put it, and the last takes the
+// row out; no reading typed into nothing changes.
+TEST_P(UndoAfterRowTools, UndoesAfterASortFindTheirRowWhereTheSortPutIt)
+{
+    TDataEditorFrm *page = nullptr;
+    TBaseGrid *grid = openReadings(page);
+    ASSERT_TRUE(grid);
+    TBaseGridModel &model = grid->Model();
+    const int rows = model.RowCount();
+    rowCommand(grid, 2, 2, [&] { cmdRowsInsertExecute(*page); });
+    typeInto(grid, 0, 2, "9");
+    typeInto(grid, 1, 2, "99");
+    ASSERT_EQ(slice(rowsOf(model), 0, 3), (TRowTexts{"1|10", "9|99", "2|500"}));
+    grid->SetCurrentCell(0, 1);
+    test::DriveNextModal([](QWidget *dialog) { ClickControl(dialog, "OKBtn"); });
+    cmdRowsSortExecute(*page);
+    userBack(grid);
+    TRowTexts sorted = original();
+    sorted.push_back("9|99");
+    ASSERT_EQ(readingsOf(model), sorted);
+
+    undo(page);
+    EXPECT_EQ(readingsOf(model), original());
+    undo(page);
+    EXPECT_EQ(readingsOf(model), original());
+    undo(page);
+    EXPECT_EQ(slice(rowsOf(model), 0, 7), (TRowTexts{"1|10", "2|500", "3|12", "4|13", "5|999", "6|14", "|"}));
+    EXPECT_EQ(model.RowCount(), rows) << "the page's rows as it opened";
+    EXPECT_EQ(saved(page), original());
+}
+
+// Typing into an inserted row taken back by Escape twice: a value typed over a
+// reading afterwards is undone as a value, giving the reading back, and the
+// inserted rows are taken out by the Undo after it.
+TEST_P(UndoAfterRowTools, EscapeTwiceAfterTypingIntoAnInsertedRowLeavesTheInsertUndoable)
+{
+    TDataEditorFrm *page = nullptr;
+    TBaseGrid *grid = openReadings(page);
+    ASSERT_TRUE(grid);
+    TBaseGridModel &model = grid->Model();
+    rowCommand(grid, 4, 5, [&] { cmdRowsInsertExecute(*page); });
+    typeInto(grid, 0, 4, "3.5", false);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_EQ(slice(rowsOf(model), 3, 4), (TRowTexts{"|", "|", "4|13", "5|999"}));
+    typeInto(grid, 1, 7, "77");
+    ASSERT_EQ(rowText(model, 7), "5|77");
+
+    undo(page);
+    EXPECT_EQ(slice(rowsOf(model), 0, 8), (TRowTexts{"1|10", "2|500", "3|12", "|", "|", "4|13", "5|999", "6|14"}));
+    undo(page);
+    EXPECT_EQ(slice(rowsOf(model), 0, 6), original());
+    EXPECT_EQ(saved(page), original());
+}
+
+INSTANTIATE_TEST_SUITE_P(DataEditor, UndoAfterRowTools,
+                         ::testing::Values(TUndoBy::EditMenu, TUndoBy::CtrlZ, TUndoBy::CtrlZOnTheTabs),
+                         [](const ::testing::TestParamInfo<TUndoBy> &info) {
+                             switch (info.param) {
+                             case TUndoBy::EditMenu:
+                                 return std::string("EditMenu");
+                             case TUndoBy::CtrlZ:
+                                 return std::string("CtrlZ");
+                             default:
+                                 return std::string("CtrlZOnTheTabs");
+                             }
+                         });
 
 TEST_F(RowColumnCommands, FillAnIntervalPageFromTheCurrentRow)
 {

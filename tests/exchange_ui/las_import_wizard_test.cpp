@@ -324,6 +324,28 @@ TEST_F(LasImportWizard, ATemplateWithAnotherRootIsRefusedByName)
     EXPECT_TRUE(wizard->chkDecimate->isChecked()) << "nothing changed";
 }
 
+// A file that could make a page larger than a grid holds is refused before it
+// is read, naming its size and the bound; the file read before goes with it.
+TEST_F(LasImportWizard, AFileBeyondThePagesBoundIsRefusedBeforeItIsRead)
+{
+    test::ScopedLocale locale{QStringLiteral("en_US")};
+    open("las20_basic.las");
+    ASSERT_NE(wizard->Reader(), nullptr);
+    const QString big = dir.filePath("big.las");
+    test::WriteBytes(big, test::ReadBytes(fixture("las20_basic.las")));
+    // Sparse: the size is there, the disk is not taken.
+    ASSERT_TRUE(QFile::resize(big, 3'000'000'000));
+    ASSERT_GT(3'000'000'000, MaxLASFileBytes);
+    messages->Seen.clear();
+    wizard->edFile->SetFilename(big);
+    EXPECT_EQ(wizard->Reader(), nullptr);
+    EXPECT_TRUE(wizard->SectionFrames().empty());
+    ASSERT_EQ(messages->Seen.size(), 1);
+    EXPECT_EQ(messages->Seen[0].Text.toStdString(),
+              "\"big.las\" is 3,000.0 MB. A LAS file of more than 2,147.5 MB could make a page larger than the data "
+              "editor holds (1,073,741,824 cells).\r\n\r\nNothing of it was read.");
+}
+
 TEST_F(LasImportWizard, FinishImportsIntoTheCurrentDataSet)
 {
     data.Comments = "Drilled dry.";

@@ -35,6 +35,8 @@ const QString kTemplateFilter = QStringLiteral("Template Files(*.ldat8x);;All Fi
 
 bool hasFolder(const QString &path) { return FileNameStart(path) > 0; }
 
+QString noMemoryForPagesText() { return QStringLiteral("There is not enough memory to make the pages."); }
+
 QString projectFolder() { return DNA ? DNA->ProjectFolder : QString(); }
 
 // The project folder as a database source names it: without its last delimiter.
@@ -338,34 +340,57 @@ void TDataEditorFrm::reloadAfterExchange(bool modifiedBefore)
     // The reload ends unmodified; a page the handler marked modified (an import
     // into its data set) has to stay so, or the import could be lost unsaved.
     const bool modified = Modified();
+    // A page too large to make, or memory run out while the pages are made, is
+    // said, never left to the program's error report; the pages shown stay.
+    bool failed = false;
+    QString failure;
     if (!change) {
-        ReloadPages();
+        try {
+            ReloadPages();
+        } catch (...) {
+            failed = true;
+            failure = CaughtExceptionMessage(noMemoryForPagesText());
+        }
     } else if (!fModel.WrData) {
         change->Rollback();
         SetModified(modifiedBefore);
         return;
     } else {
-        const TStatusOperation job;
-        try {
-            fModel.ReloadPages(StatusWindowFeedback());
-        } catch (const EZaruroAbort &) {
-            // The pages shown are the data set as it was before the entry ran.
+        {
+            const TStatusOperation job;
+            try {
+                fModel.ReloadPages(StatusWindowFeedback());
+            } catch (const EZaruroAbort &) {
+                // The pages shown are the data set as it was before the entry ran.
+                change->Rollback();
+                SetModified(modifiedBefore);
+                showHeader();
+                ShowCancelledMessage(cancelText);
+                return;
+            } catch (...) {
+                failed = true;
+                failure = CaughtExceptionMessage(noMemoryForPagesText());
+            }
+        }
+        if (failed) {
+            // The data set goes back with the pages: nothing of the entry is kept.
             change->Rollback();
             SetModified(modifiedBefore);
             showHeader();
-            ShowCancelledMessage(cancelText);
+            HideStatusWindow();
+            ShowErrorMessage(failure + QStringLiteral("\r\n\r\nNothing of it was kept: the page holds what it held."),
+                             0);
             return;
-        } catch (...) {
-            change->Rollback();
-            SetModified(modifiedBefore);
-            showHeader();
-            throw;
         }
         change->Commit();
         showHeader();
     }
     if (modified)
         SetModified(true);
+    if (failed) {
+        HideStatusWindow();
+        ShowErrorMessage(failure, 0);
+    }
 }
 
 bool TDataEditorFrm::saveBeforeExchange(TExchangeMenu menu)
@@ -396,14 +421,23 @@ TDataEditorFrm *OpenDataSetInNewPage(std::unique_ptr<TWRDataModule> data, const 
     auto *page = shell ? dynamic_cast<TDataEditorFrm *>(shell->CreatePage(TPage::pEditor, false)) : nullptr;
     if (!page)
         return nullptr;
+    const QString name = data ? data->Name : QString();
     page->Model().WrData = std::move(data);
     page->SetDataSource(source);
     try {
         page->LoadEditor(feedback);
-    } catch (...) {
+    } catch (const EZaruroAbort &) {
         // The page would show nothing of its data set, and save nothing of it.
         CloseJobPages({page});
         throw;
+    } catch (...) {
+        // A page too large to make, or memory run out: said here, the page gone,
+        // and never left to the program's error report.
+        const QString failure = CaughtExceptionMessage(noMemoryForPagesText());
+        CloseJobPages({page});
+        HideStatusWindow();
+        ShowErrorMessage(QStringLiteral("\"%1\" could not be opened in a new page.\r\n\r\n%2").arg(name, failure), 0);
+        return nullptr;
     }
     if (modified)
         page->SetModified(true);

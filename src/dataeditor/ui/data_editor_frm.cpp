@@ -356,12 +356,7 @@ void TDataEditorFrm::buildActions()
         if (e.Image >= 0)
             action->setIcon(ModuleIcon(e.Image));
         const TGridEditKind kind = e.Kind;
-        connect(action, &QAction::triggered, this, [this, kind] {
-            if (kind == TGridEditKind::Undo && focusedGrid())
-                miEditUndoClick();
-            else
-                RunEditAction(kind);
-        });
+        connect(action, &QAction::triggered, this, [this, kind] { RunEditAction(kind); });
         pcEdit->addAction(action);
         fEditActions[int(kind)] = action;
         Commands.insert(action->objectName(), action);
@@ -1025,7 +1020,10 @@ void TDataEditorFrm::RunEditAction(TGridEditKind kind)
         select(*grid, buffer.SelectAll());
         break;
     case TGridEditKind::Undo:
-        break;  // the grid's undo runs through the Undo menu item
+        // Edit > Undo, its button and Ctrl+Z wherever the focus is in the page:
+        // one undo, the page's.
+        miEditUndoClick();
+        return;
     case TGridEditKind::Delete:
         buffer.Delete(selection);
         break;

@@ -90,6 +90,17 @@ QString LASImportCancelledText(const QString &fileName)
     return QStringLiteral("The import was cancelled.\r\n\r\n") + nothingImportedText(fileName);
 }
 
+QString LASFileSizeRefusal(const QString &fileName, qint64 bytes)
+{
+    if (bytes <= MaxLASFileBytes)
+        return QString();
+    const QLocale locale;
+    return QStringLiteral("\"%1\" is %2 MB. A LAS file of more than %3 MB could make a page larger than the "
+                          "data editor holds (%4 cells).\r\n\r\nNothing of it was read.")
+        .arg(ExtractFileName(fileName), locale.toString(double(bytes) / 1e6, 'f', 1),
+             locale.toString(double(MaxLASFileBytes) / 1e6, 'f', 1), locale.toString(TBaseGridModel::MaxCells));
+}
+
 QString LASCurveSuffix(const QString &fileName)
 {
     QString name = QFileInfo(fileName).fileName();
@@ -594,12 +605,15 @@ void TLASWrImport3Dlg::ReadFile(bool force)
         // Reading a large file is a job the user waits for, with its window and Cancel.
         const TStatusOperation job;
         try {
-            StatusMessage(QStringLiteral("Reading \"%1\" ...").arg(ExtractFileName(fileName)));
-            readFile(fileName);
-            // A Cancel pressed after the parse's last look is still the user's.
-            if (Logger && Logger->GetAborted())
-                throw EZaruroAbort(OperationAbortedText());
-            return;
+            message = LASFileSizeRefusal(fileName, QFileInfo(fileName).size());
+            if (message.isEmpty()) {
+                StatusMessage(QStringLiteral("Reading \"%1\" ...").arg(ExtractFileName(fileName)));
+                readFile(fileName);
+                // A Cancel pressed after the parse's last look is still the user's.
+                if (Logger && Logger->GetAborted())
+                    throw EZaruroAbort(OperationAbortedText());
+                return;
+            }
         } catch (const EZaruroAbort &) {
             cancelled = true;
         } catch (...) {

@@ -3,6 +3,7 @@
 // page per data section, the ~Other text, the orientation choices and the import
 // options, saves and reopens these choices as a template, and on Finish imports
 // through the section writer into the editor's data set or a new one.
+#include "dataeditor/base_grid_model.h"
 #include "exchange/las/las_import_template.h"
 #include "exchange/las/las_reader.h"
 #include "resources/key_list.h"
@@ -44,6 +45,13 @@ QString LASCurveSuffix(const QString &fileName);
 // The ~Other lines as one text: lower-cased, a capital at the start and after
 // every ".", tabs and line ends as blanks, runs of blanks as one.
 QString FormatLASComments(const QStringList &lines);
+// The largest LAS file the wizard reads: every reading of a file takes at least
+// a character and a blank, so no page made of a file within it passes the
+// cells a grid holds.
+inline constexpr qint64 MaxLASFileBytes = 2 * TBaseGridModel::MaxCells;
+// Why the file of that many bytes is not read, naming its size and the bound;
+// empty for a file within MaxLASFileBytes.
+QString LASFileSizeRefusal(const QString &fileName, qint64 bytes);
 // What a LAS import stopped by the user's Cancel says: that it was cancelled and
 // nothing of the file was imported.
 QString LASImportCancelledText(const QString &fileName);
