@@ -1447,7 +1447,7 @@ private:
 
 } // namespace
 
-void SaveDataFile(const QString &fileName, const TWRDataModule *dataSet, IJobFeedback &feedback)
+void SaveDataFile(const QString &fileName, const TWRDataModule *dataSet, IJobFeedback &feedback, TSaveMode mode)
 {
     if (!dataSet) {
         ErrorBox(QStringLiteral("No data"), QStringLiteral("The Welmora data is missing"));
@@ -1456,7 +1456,7 @@ void SaveDataFile(const QString &fileName, const TWRDataModule *dataSet, IJobFee
     // The old file is replaced only once the new one is complete; a writer that
     // throws, or a Cancel, on the way leaves it as it was, and the backup is
     // made only of a file that is replaced.
-    TFileSaver saver(fileName);
+    TFileSaver saver(fileName, mode);
     if (saver.Open()) {
         TWriteProgress progress(feedback, fileName, *dataSet);
         TXmlOut out([&](const QByteArray &bytes) { return saver.Write(bytes) && progress.Wrote(bytes.size()); });
@@ -1466,11 +1466,14 @@ void SaveDataFile(const QString &fileName, const TWRDataModule *dataSet, IJobFee
         if (progress.Cancelled())
             throw EZaruroAbort(OperationAbortedText());
         if (written) {
-            BackupFile(fileName);
+            if (mode == TSaveMode::Replace)
+                BackupFile(fileName);
             saver.Commit();
         }
     }
     const TSaveResult &saved = saver.Result();
+    if (!saved.Ok && mode == TSaveMode::NewOnly && FileNameTaken(fileName))
+        throw EDataFileTaken(QStringLiteral("The file \"%1\" exists already.").arg(fileName));
     if (!saved.Ok && saved.FailedStep == TSaveStep::Open)
         throw EInOutError(QStringLiteral("Unable to create file \"%1\": %2").arg(fileName, saved.Reason));
     if (!saved.Ok)

@@ -3,7 +3,9 @@
 // per data set, read into a new TWRDataModule and written from one.
 #include "data/data_module.h"
 #include "foundation/dn_records.h"
+#include "foundation/exceptions.h"
 #include "foundation/job_feedback.h"
+#include "platform/file_saver.h"
 #include "platform/input_bounds.h"
 #include "platform/xml_tree.h"
 
@@ -45,14 +47,23 @@ void SetDataFileReadWholeForTesting(bool whole);
 // Cancel), so that a test can change the file while it is read; empty for none.
 void SetDataFileBetweenReadsForTesting(std::function<void()> hook);
 
+// A data file saved as new only (TSaveMode::NewOnly) found a file under its name,
+// there before the save or come while it was written; that file is as it was.
+class EDataFileTaken : public EInOutError {
+public:
+    using EInOutError::EInOutError;
+};
+
 // Writes the data set through a temporary file in the same folder that replaces
 // the target only when complete, backing the old file up just before. The
 // document goes to the file as it is made (WriteDataFile), never held whole;
 // feedback hears of the bytes written and is asked for Cancel every megabyte.
 // Without a data set only a message is shown. Throws EInOutError when the file
 // cannot be written and EZaruroAbort at a Cancel; the old file is then left as
-// it was, without a backup.
-void SaveDataFile(const QString &fileName, const TWRDataModule *dataSet, IJobFeedback &feedback = NoJobFeedback());
+// it was, without a backup. With TSaveMode::NewOnly a file under the name is
+// never replaced: the save throws EDataFileTaken.
+void SaveDataFile(const QString &fileName, const TWRDataModule *dataSet, IJobFeedback &feedback = NoJobFeedback(),
+                  TSaveMode mode = TSaveMode::Replace);
 // The data set's document in the readable layout, written to out piece by piece:
 // each table's element is built and written in turn, and the rows of the kinds
 // kept as row lines go from the table to out a line at a time.

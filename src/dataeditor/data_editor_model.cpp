@@ -168,8 +168,17 @@ void TDataEditorModel::SetModifiedFlag(bool fromHeader)
 
 QString TDataEditorModel::DataSource() const { return isUntitled(fSourceText) ? QString() : fSourceText; }
 
+void TDataEditorModel::SetNewDataSource(const QString &value, const QString &name)
+{
+    SetDataSource(value);
+    fSourceUnwritten = true;
+    fUnwrittenName = name;
+}
+
 void TDataEditorModel::SetDataSource(const QString &value)
 {
+    fSourceUnwritten = false;
+    fUnwrittenName.clear();
     if (isUntitled(value)) {
         fSourceText = value;
         fDisplayName = value;

@@ -90,7 +90,16 @@ public:
     // ---- Data source ----
     // Empty when untitled.
     QString DataSource() const;
+    // A source the page read or wrote (or untitled, or a database borehole).
     void SetDataSource(const QString &value);
+    // A file the page was given a name for and has not written (an import's,
+    // a conversion's): its first save writes only a new file, and where a file
+    // has come under that name since, the page takes the next free name
+    // numbered from name. Any other source, and the first save, end it.
+    void SetNewDataSource(const QString &value, const QString &name);
+    bool SourceUnwritten() const { return fSourceUnwritten; }
+    // The name the page's file is numbered from while it is not written.
+    const QString &UnwrittenName() const { return fUnwrittenName; }
     // What the status bar shows: the source as given, a file with ".ldat8".
     const QString &SourceText() const { return fSourceText; }
     // "Data - " and the source's short name.
@@ -186,6 +195,8 @@ private:
     bool fShowLastMod = false;
     QString fSourceText;
     QString fDisplayName;
+    bool fSourceUnwritten = false;
+    QString fUnwrittenName;
     QString fKeptComments;
     // The time of last change of the data set freed; none when none was.
     std::optional<double> fKeptLastModified;

@@ -4,6 +4,7 @@
 
 #include "foundation/exceptions.h"
 #include "foundation/zaruro.h"
+#include "platform/file_names.h"
 #include "platform/file_saver.h"
 #include "platform/format_settings.h"
 #include "platform/shell_service.h"
@@ -190,6 +191,10 @@ QString GetLongPath(const QString &path)
 
 QString ExistingSpelling(const QString &folder, const QString &name)
 {
+    // The file of that very name is the one written; a twin in another case is
+    // another file on this system.
+    if (const QString exact = QDir(folder).filePath(name); FileNameTaken(exact))
+        return exact;
     const QStringList present = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     for (const QString &p : present) {
         if (p.compare(name, Qt::CaseInsensitive) == 0)

@@ -27,7 +27,7 @@ QString GetLongPath(const QString &path);
 bool IsSameFile(const QString &a, const QString &b);
 // The path of name in folder, spelt as an existing file whose name differs only
 // in case (so that a file is written again rather than given a twin); folder/name
-// when there is none.
+// when a file has that very name, or none has one like it.
 QString ExistingSpelling(const QString &folder, const QString &name);
 // The path with its extension replaced by ext (".LDFX8"), an existing file of
 // that name in another letter case reused.

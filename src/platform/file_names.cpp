@@ -56,4 +56,12 @@ bool IsExistingFile(const QString &path)
     return ::stat(NativeFileName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool FileNameTaken(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    struct stat info{};
+    return ::lstat(NativeFileName(path).constData(), &info) == 0;
+}
+
 } // namespace wm

@@ -18,4 +18,8 @@ QByteArray NativeFileName(const QString &path);
 // name that is not UTF-8.
 bool IsExistingFile(const QString &path);
 
+// Something is there under the path as the file system looks names up (letter
+// case counts on Linux): a file, a folder, or a link, also one leading nowhere.
+bool FileNameTaken(const QString &path);
+
 } // namespace wm

@@ -262,6 +262,18 @@ TEST_F(Openers, APreviousVersionFileConvertsAndYesSavesBesideIt)
     EXPECT_FALSE(page->Modified());
     EXPECT_EQ(page->Caption(), "Data - BH1");
 
+    // Converted again, the file the first Yes wrote is not the new page's: it
+    // stays, and the page is saved under the next free number, said.
+    const QByteArray first = test::ReadBytes(converted);
+    scripted->WindowAnswers = {mrYes};
+    EXPECT_EQ(window->OpenAnyFile(old), IPageShell::orOldDataFile);
+    page = editor();
+    EXPECT_EQ(page->GetFilename(), dir.filePath(QStringLiteral("BH1 (2).ldat8")));
+    EXPECT_FALSE(page->Modified());
+    EXPECT_EQ(test::ReadBytes(converted), first);
+    ASSERT_EQ(scripted->Seen.size(), 1);
+    EXPECT_EQ(scripted->Seen[0].Title, "Numbered File Name");
+
     // No keeps the page modified, with the same future path.
     scripted->WindowAnswers = {mrNo};
     const QString other = writeOldDataFile(QStringLiteral("BH2.dat"));

@@ -1415,5 +1415,41 @@ TEST_F(DataFileTest, ACancelledWriteLeavesTheOldFileWhole)
     EXPECT_TRUE(messages->Seen.isEmpty());
 }
 
+// A save that may write only a new file never replaces one: a file under its
+// name before it began, or one that came there while it was written, stays as
+// it is, with no backup made of it and nothing left beside it, and the caller
+// hears that the name is taken.
+TEST_F(DataFileTest, ASaveAsANewFileLeavesAFileThatTookItsName)
+{
+    class TFileComes final : public IJobFeedback {
+    public:
+        explicit TFileComes(QString file) : fFile(std::move(file)) {}
+        void Progress(int, int) override
+        {
+            if (!QFileInfo::exists(fFile))
+                test::WriteBytes(fFile, "another program's");
+        }
+        void Step(const QString &) override {}
+        bool Cancelled() override { return false; }
+
+    private:
+        QString fFile;
+    };
+    TWRDataModule ds;
+    ds.AddNewList(QStringLiteral("GR"), QString(), wrPoint);
+    const QString file = project + QStringLiteral("BH1.ldat8");
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(before ? "there before" : "came while written");
+        QFile::remove(file);
+        if (before)
+            test::WriteBytes(file, "another program's");
+        TFileComes comes(file);
+        EXPECT_THROW(SaveDataFile(file, &ds, comes, TSaveMode::NewOnly), EDataFileTaken);
+        EXPECT_EQ(test::ReadBytes(file), "another program's");
+        EXPECT_EQ(QDir(project).entryList(QDir::Files | QDir::Hidden), QStringList{"BH1.ldat8"});
+    }
+    EXPECT_TRUE(messages->Seen.isEmpty());
+}
+
 } // namespace
 } // namespace wm

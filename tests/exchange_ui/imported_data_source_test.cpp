@@ -9,6 +9,7 @@
 #include "exchange/ags/ui/ags_import_dlg.h"
 #include "exchange/las/ui/las_curve_frame.h"
 #include "exchange/las/ui/las_import_wizard.h"
+#include "foundation/log_file.h"
 #include "foundation/ui/dn_file_edit.h"
 #include "platform/xlsx_writer.h"
 #include "editor_window_test.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QHash>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -53,8 +55,8 @@ protected:
         caller->UpdateCommands();
     }
 
-    // Every page an import opened saves with Save, where its source says: "name >
-    // file name" of each, the folder checked to be the project folder.
+    // Every page an import opened saves with Save: "name > file name" of each
+    // as its source says afterwards, the folder checked to be the project folder.
     QStringList saveNewPages()
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -63,10 +65,10 @@ protected:
             auto *page = static_cast<TDataEditorFrm *>(form);
             if (page == caller || !page->DataSet())
                 continue;
+            EXPECT_TRUE(page->cmdFileSaveExecute()) << page->DataSource().toStdString();
             const QFileInfo source(page->DataSource());
             EXPECT_EQ(QDir::cleanPath(source.absolutePath()), QDir::cleanPath(dir.path()))
                 << page->DataSource().toStdString();
-            EXPECT_TRUE(page->cmdFileSaveExecute()) << page->DataSource().toStdString();
             EXPECT_TRUE(source.isFile()) << page->DataSource().toStdString();
             saved << page->DataSet()->Name + QStringLiteral(" > ") + source.fileName();
         }
@@ -103,6 +105,28 @@ protected:
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
             << QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).join(',').toStdString();
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(dir.path()).dir().filePath(QStringLiteral("x.ldat8"))));
+    }
+
+    // The texts of the "Numbered File Name" boxes said since the last call.
+    QStringList numberedBoxes()
+    {
+        QStringList boxes;
+        for (const TMessageRequest &r : messages->Seen)
+            if (r.Title == QStringLiteral("Numbered File Name"))
+                boxes << r.Text;
+        messages->Seen.clear();
+        return boxes;
+    }
+
+    // An AGS file of location rows with these ids.
+    QString agsOf(const QStringList &ids)
+    {
+        QByteArray text = "\"GROUP\",\"LOCA\"\r\n\"HEADING\",\"LOCA_ID\"\r\n\"UNIT\",\"\"\r\n\"TYPE\",\"ID\"\r\n";
+        for (const QString &id : ids)
+            text += "\"DATA\",\"" + id.toUtf8() + "\"\r\n";
+        const QString path = dir.filePath(QStringLiteral("site.ags"));
+        test::WriteBytes(path, text);
+        return path;
     }
 
     TDataEditorFrm *caller = nullptr;
@@ -190,15 +214,7 @@ TEST_F(ImportedDataSource, ImportsNeverSaveOverAFileOfTheProjectFolder)
     importAgs(ags);
     QStringList agsFiles{"BH1 > BH1 (2).ldat8", "BH2 > BH2 (2).ldat8", "BH3 > BH3.ldat8"};
     EXPECT_EQ(saveNewPages(), agsFiles);
-    const auto said = [&] {
-        QStringList boxes;
-        for (const TMessageRequest &r : messages->Seen)
-            if (r.Title == QStringLiteral("Numbered File Name"))
-                boxes << r.Text;
-        messages->Seen.clear();
-        return boxes;
-    };
-    EXPECT_EQ(said(), QStringList{QStringLiteral("These pages are saved under numbered names, since a file of the project "
+    EXPECT_EQ(numberedBoxes(), QStringList{QStringLiteral("These pages are saved under numbered names, since a file of the project "
                                                  "folder or an open page has the name already; no file is replaced:\n"
                                                  "\"BH1\" -> BH1 (2).ldat8\n\"BH2\" -> BH2 (2).ldat8")});
 
@@ -223,11 +239,91 @@ TEST_F(ImportedDataSource, ImportsNeverSaveOverAFileOfTheProjectFolder)
     });
     caller->NamedAction(QStringLiteral("miLASImport"))->trigger();
     EXPECT_EQ(saveNewPages(), QStringList{"bh1 > bh1 (3).ldat8"});
-    EXPECT_EQ(said(), QStringList{QStringLiteral("These pages are saved under numbered names, since a file of the project "
+    EXPECT_EQ(numberedBoxes(), QStringList{QStringLiteral("These pages are saved under numbered names, since a file of the project "
                                                  "folder or an open page has the name already; no file is replaced:\n"
                                                  "\"bh1\" -> bh1 (3).ldat8")});
     for (const auto &[name, bytes] : earlier)
         EXPECT_EQ(test::ReadBytes(dir.filePath(name)), bytes) << name.toStdString();
+}
+
+// A page's name is free at the import; a file that comes under it before the
+// page's first Save (a second program's import saved, a copy made by hand, a
+// download) stays: the Save takes the next free number and says so. A name that
+// differs in letter case only is another file here. Once written, the file is
+// the page's own, and its Save replaces it without a word.
+TEST_F(ImportedDataSource, AFileThatCameUnderAPagesNameAfterTheImportStaysAtItsSave)
+{
+    test::WriteBytes(dir.filePath(QStringLiteral("BH1.ldat8")), "first program, BH1");
+    importAgs(agsOf({QStringLiteral("BH1"), QStringLiteral("BH2"), QStringLiteral("BH3")}));
+    ASSERT_EQ(numberedBoxes().size(), 1);
+    const std::pair<QString, QByteArray> came[] = {{QStringLiteral("BH1.ldat8"), "first program, BH1"},
+                                                  {QStringLiteral("BH1 (2).ldat8"), "second program, BH1"},
+                                                  {QStringLiteral("BH2.ldat8"), "a copy of BH2"},
+                                                  {QStringLiteral("BH3.LDAT8"), "a download"}};
+    for (const auto &[name, bytes] : came)
+        test::WriteBytes(dir.filePath(name), bytes);
+    const QStringList files{"BH1 > BH1 (3).ldat8", "BH2 > BH2 (2).ldat8", "BH3 > BH3.ldat8"};
+    EXPECT_EQ(saveNewPages(), files);
+    QStringList boxes = numberedBoxes();
+    boxes.sort();
+    EXPECT_EQ(boxes, (QStringList{QStringLiteral("A file \"BH1 (2).ldat8\" has come into the folder since the page was "
+                                                 "given that name; no file is replaced: the page is saved as \"BH1 "
+                                                 "(3).ldat8\"."),
+                                  QStringLiteral("A file \"BH2.ldat8\" has come into the folder since the page was "
+                                                 "given that name; no file is replaced: the page is saved as \"BH2 "
+                                                 "(2).ldat8\".")}));
+    const QString log = QString::fromUtf8(test::ReadBytes(TLogFile::RunLogPath()));
+    EXPECT_TRUE(log.contains(QStringLiteral("\"BH1\" -> BH1 (3).ldat8: a file came under the name BH1 (2).ldat8")));
+    EXPECT_EQ(saveNewPages(), files);
+    EXPECT_TRUE(numberedBoxes().isEmpty());
+    for (const auto &[name, bytes] : came)
+        EXPECT_EQ(test::ReadBytes(dir.filePath(name)), bytes) << name.toStdString();
+}
+
+// The boreholes of a real file, imported here while a second program imported
+// and saved them into the same folder: every one of its files stays.
+TEST_F(ImportedDataSource, ASecondProgramsBoreholesSavedBeforeThePagesStay)
+{
+    const QString real = QStringLiteral(WELMORA_AGS_SAMPLES "/2370644 - 2020-07-10 1152 - Final - 1.ags");
+    if (QStringLiteral(WELMORA_AGS_SAMPLES).isEmpty() || !QFileInfo::exists(real))
+        GTEST_SKIP() << "no real AGS files";
+    importAgs(real);
+    QHash<QString, QByteArray> theirs;
+    for (TPageForm *form : window->FindAllForms(TPage::pEditor)) {
+        const auto *page = static_cast<TDataEditorFrm *>(form);
+        if (page == caller)
+            continue;
+        theirs.insert(page->DataSource(), "saved by the second program: " + page->DataSource().toUtf8());
+        test::WriteBytes(page->DataSource(), theirs.value(page->DataSource()));
+    }
+    ASSERT_EQ(theirs.size(), 9);
+    for (const QString &saved : saveNewPages())
+        EXPECT_TRUE(saved.endsWith(QStringLiteral(" (2).ldat8"))) << saved.toStdString();
+    EXPECT_EQ(numberedBoxes().size(), theirs.size());
+    for (auto it = theirs.cbegin(); it != theirs.cend(); ++it)
+        EXPECT_EQ(test::ReadBytes(it.key()), it.value()) << it.key().toStdString();
+}
+
+// However many boreholes are numbered, the box fits the screen: the first names
+// and how many more, every one of them in the import's log.
+TEST_F(ImportedDataSource, ABoxOfManyNumberedNamesShowsTheFirstAndCountsTheRest)
+{
+    QStringList ids;
+    for (int i = 1; i <= 12; ++i) {
+        ids << QStringLiteral("BH%1").arg(i, 2, 10, QLatin1Char('0'));
+        test::WriteBytes(dir.filePath(ids.last() + QStringLiteral(".ldat8")), "earlier");
+    }
+    importAgs(agsOf(ids));
+    const QStringList boxes = numberedBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    const QStringList lines = boxes[0].split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines[10], QStringLiteral("\"BH10\" -> BH10 (2).ldat8"));
+    const QString log = dir.filePath(QStringLiteral("ImportError.log"));
+    EXPECT_EQ(lines[11], QStringLiteral("and 2 more, every one named in \"%1\".").arg(log));
+    const QString logged = QString::fromUtf8(test::ReadBytes(log));
+    for (const QString &id : ids)
+        EXPECT_TRUE(logged.contains(QStringLiteral("\"%1\" -> %1 (2).ldat8").arg(id))) << id.toStdString();
 }
 
 TEST_F(ImportedDataSource, WorkbookImportsSaveUnderTheBoreholeMadeClean)

@@ -17,13 +17,16 @@
 #include "foundation/exceptions.h"
 #include "foundation/history_list.h"
 #include "foundation/job_feedback.h"
-#include "foundation/logger_inf.h"
+#include "foundation/log_file.h"
 #include "foundation/message_service.h"
 #include "foundation/zaruro.h"
+#include "platform/file_names.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace wm {
 
@@ -225,8 +228,9 @@ bool TDataEditorFrm::OpenWR7(const QString &aFilename)
         fModel.WrData = std::move(data);
         LoadEditor();
         SetModified(true);
-        // The source names the ".ldat8" file beside it, where Save writes.
-        SetDataSource(aFilename);
+        // The source names the ".ldat8" file beside it, where Save writes: a
+        // file the page has not written.
+        fModel.SetNewDataSource(aFilename, QFileInfo(aFilename).completeBaseName());
         noteRecent(aFilename);
     } catch (const EZaruroAbort &) {
         ClearEditor(true);
@@ -423,7 +427,7 @@ TDataEditorFrm *OpenDataSetInNewPage(std::unique_ptr<TWRDataModule> data, const 
         return nullptr;
     const QString name = data ? data->Name : QString();
     page->Model().WrData = std::move(data);
-    page->SetDataSource(source);
+    page->Model().SetNewDataSource(source, name);
     try {
         page->LoadEditor(feedback);
     } catch (const EZaruroAbort &) {
@@ -449,9 +453,52 @@ namespace {
 // A file name as TImportedSources compares it.
 QString sourceKey(const QString &source) { return QDir::cleanPath(source).toCaseFolded(); }
 
+const QString kNumberedCaption = QStringLiteral("Numbered File Name");
+// The numbered names a box shows before it says how many more there are.
+constexpr int kNumberedNamesShown = 10;
+
+// The import's own log while it writes one to a file, else the run's.
+bool importLogged() { return ErrorObj() && (ErrorObj()->Mode() & elmFile) != 0; }
+
+void logNumbered(const QString &msg)
+{
+    try {
+        if (importLogged())
+            ErrorObj()->LogError(esInformation, kNumberedCaption, msg);
+        else if (TZaruro *window = StatusWindow())
+            window->Log_Message(QStringLiteral("INFO: ") + msg);
+    } catch (const Exception &) {
+        // A log that cannot be written takes nothing from the box.
+    }
+}
+
+// The log logNumbered writes to, quoted, as a box names it; empty when none.
+QString numberedLog()
+{
+    const QString path =
+        importLogged() ? ErrorObj()->ErrFilename() : StatusWindow() ? TLogFile::RunLogPath() : QString();
+    return path.isEmpty() ? QString() : QLatin1Char('"') + path + QLatin1Char('"');
+}
+
+// A page's first save met a file under the name it was given: the file stays,
+// the page went to the numbered name.
+void sayNumberedAtSave(const QString &name, const QString &given, const QString &written)
+{
+    logNumbered(QStringLiteral("\"%1\" -> %2: a file came under the name %3 after the page was given it; the page "
+                               "is saved under the numbered name.")
+                    .arg(name, ExtractFileName(written), ExtractFileName(given)));
+    AskUser(TMsgDlgType::mtInformation, kNumberedCaption,
+            QStringLiteral("A file \"%1\" has come into the folder since the page was given that name; no file is "
+                           "replaced: the page is saved as \"%2\".")
+                .arg(ExtractFileName(given), ExtractFileName(written)),
+            mbOK);
+}
+
 } // namespace
 
-TImportedSources::TImportedSources() : fFolder(DNA ? DNA->ProjectFolder : QString())
+TImportedSources::TImportedSources() : TImportedSources(projectFolder()) {}
+
+TImportedSources::TImportedSources(const QString &folder) : fFolder(folder)
 {
     // A file of the folder is taken whatever made it: an earlier import saved,
     // a file copied in by hand, a folder of that name.
@@ -487,24 +534,22 @@ void TImportedSources::SayNumbered() const
 {
     if (fNumbered.isEmpty())
         return;
-    const QString caption = QStringLiteral("Numbered File Name");
-    for (const QString &line : fNumbered) {
-        const QString msg = QStringLiteral("%1: a file of the project folder or an open page has the name; the page "
-                                           "is saved under the numbered name.")
-                                .arg(line);
-        try {
-            if (ErrorObj())
-                ErrorObj()->LogError(esInformation, caption, msg);
-            else if (Logger)
-                Logger->Add(msg);
-        } catch (const Exception &) {
-            // A log that cannot be written takes nothing from the box.
-        }
+    for (const QString &line : fNumbered)
+        logNumbered(QStringLiteral("%1: a file of the project folder or an open page has the name; the page "
+                                   "is saved under the numbered name.")
+                        .arg(line));
+    // The box stays on the screen however many boreholes a file holds; the log
+    // has every name.
+    QStringList shown = fNumbered.mid(0, kNumberedNamesShown);
+    if (fNumbered.size() > kNumberedNamesShown) {
+        const QString log = numberedLog();
+        shown << QStringLiteral("and %1 more").arg(fNumbered.size() - kNumberedNamesShown)
+                     + (log.isEmpty() ? QStringLiteral(".") : QStringLiteral(", every one named in %1.").arg(log));
     }
-    AskUser(TMsgDlgType::mtInformation, caption,
+    AskUser(TMsgDlgType::mtInformation, kNumberedCaption,
             QStringLiteral("These pages are saved under numbered names, since a file of the project folder or an open "
                            "page has the name already; no file is replaced:\n%1")
-                .arg(fNumbered.join(QLatin1Char('\n'))),
+                .arg(shown.join(QLatin1Char('\n'))),
             mbOK);
 }
 
@@ -525,13 +570,35 @@ bool TDataEditorFrm::cmdFileSaveExecute()
         return cmdFileSaveAsExecute();
     if (fModel.GetSourceKind() == 1)
         return cmdSaveToDbExecute();
-    const QString target = GetFilename();
+    const QString given = GetFilename();
+    QString target = given;
+    // A name the page has not written yet (an import's, a conversion's) gets
+    // only a new file: one that came under it after the page was given it (a
+    // second program's import, a copy, a download) is the user's and stays, and
+    // the page takes the next free numbered name instead.
+    const bool fresh = fModel.SourceUnwritten();
+    const QString name = fModel.UnwrittenName();
+    std::optional<TImportedSources> names;
     const TStatusOperation job;
     try {
         // The pages' save and the write are one step for the user: the window
         // stays, with its Cancel, from the first page to the last byte.
         fModel.SaveEditor();
-        SaveDataFile(target, fModel.WrData.get(), StatusWindowFeedback());
+        for (;;) {
+            if (fresh && FileNameTaken(target)) {
+                if (!names)
+                    names.emplace(QFileInfo(target).path());
+                target = names->Take(name);
+                continue;
+            }
+            try {
+                SaveDataFile(target, fModel.WrData.get(), StatusWindowFeedback(),
+                             fresh ? TSaveMode::NewOnly : TSaveMode::Replace);
+                break;
+            } catch (const EDataFileTaken &) {
+                // Taken while the file was written: the next free name.
+            }
+        }
     } catch (const EZaruroAbort &) {
         showSaveCancelled(target);
         return false;
@@ -540,8 +607,13 @@ bool TDataEditorFrm::cmdFileSaveExecute()
         ShowDataSaveFailure(target, ExceptionMessage(e));
         return false;
     }
+    // The page wrote its file: from now on Save replaces it.
+    if (fresh)
+        SetDataSource(target);
     SetModified(false);
     noteRecent(target);
+    if (target != given)
+        sayNumberedAtSave(name, given, target);
     return true;
 }
 

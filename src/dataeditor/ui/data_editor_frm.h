@@ -200,6 +200,8 @@ private:
 
 // Opens a data set a job made (an import, a read) in a new data editor page of
 // the main window, with source as its data source, marked modified when asked.
+// The source is a name the page has not written (SetNewDataSource), numbered
+// from the data set's name should a file come under it before the first save.
 // A Cancel while its pages are made closes the page again and throws
 // EZaruroAbort. Null without a main window. The pages' making reports through
 // feedback (the status window's when none is given).
@@ -216,17 +218,22 @@ void CloseJobPages(const QList<TDataEditorFrm *> &pages);
 // the import opened: two ids may make one file name), the first free "name (n)":
 // a page never saves over a file it was not read from, and two pages never save
 // into one file. Names compare as the file names they make, letter case ignored.
+// A page's first save numbers its name again through it when a file has come
+// under the name since.
 class TImportedSources {
 public:
     // Takes the files of the project folder and of the editor pages open now.
     TImportedSources();
+    // The same in another folder.
+    explicit TImportedSources(const QString &folder);
     // The source of a new page for the data set of that name, taken.
     QString Take(const QString &name);
     // "name" -> file of each data set Take gave a numbered name, in order.
     QStringList Numbered() const { return fNumbered; }
     // Says the numbered names, when there are any: each in the import's log
-    // (ErrorObj, else the logger) and all in one box whatever the data warnings,
-    // since they tell where the pages will be saved.
+    // (ErrorObj's file, else the run's) and in one box whatever the data
+    // warnings, since they tell where the pages will be saved; a box of many
+    // names shows the first of them and says how many more the log holds.
     void SayNumbered() const;
 
 private:
